@@ -1,0 +1,73 @@
+// The console: the one place that reads the operator's answers and writes the dialogue.
+// Operations say what to print and what to ask; the rules of reading live here.
+//
+// Answers are white-space separated tokens. A prompt asks for a group of values (one
+// number, both numbers of a time, the seven fields of a record); when a token of the group
+// is not what its field takes, the rest of that input line is discarded, the prompt is
+// shown again and the whole group is read again, so no field is set from a group that was
+// not read whole. At end of input a question is not answered and the console reports the
+// end from then on.
+//
+// Output is buffered and written only when the program is about to wait for input, or
+// when it flushes before ending, so every prompt is on the screen before its answer is
+// awaited while a piped batch of answers is not slowed by a write per prompt.
+#ifndef CONSOLE_CONSOLE_H_
+#define CONSOLE_CONSOLE_H_
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "records/byte_stream.h"
+#include "records/fields.h"
+#include "records/text_buffer.h"
+#include "records/token_reader.h"
+
+struct console_options {
+  bool terminal_output = false;  // clearing the screen writes the terminal's sequence
+  bool utf8_output = false;      // the GBK output is converted to UTF-8
+  bool utf8_input = false;       // typed text is converted from UTF-8 to GBK
+};
+
+class console {
+ public:
+  // Where an answer goes: a number field or a text field.
+  using answer = std::variant<int32_t*, text_field*>;
+
+  console(byte_source& in, byte_sink& out, console_options options = {});
+  ~console();
+  console(const console&) = delete;
+  console& operator=(const console&) = delete;
+
+  // Output, as GBK bytes.
+  text_buffer& out() { return out_; }
+  void print(std::string_view bytes) { out_.put(bytes); }
+  void clear_screen();
+  void flush();
+
+  // Prints `prompt` and reads one answer into each field of `group`, again and again
+  // until the group is read whole. False at end of input, with the fields untouched.
+  bool ask(std::string_view prompt, std::initializer_list<answer> group);
+
+  // Whether the input has ended; an operation that met the end stops at once.
+  bool ended() const { return ended_; }
+
+ private:
+  static void flush_before_block(void* self);
+  // Reads the next answer into `value`; false when the token does not fit it.
+  enum class read_result { ok, unfit, end };
+  read_result read(int32_t& value);
+  read_result read(text_field& value);
+
+  console_options options_;
+  std::unique_ptr<byte_sink> converter_;  // set when the output is converted
+  text_buffer out_;
+  token_reader in_;
+  bool ended_ = false;
+};
+
+#endif  // CONSOLE_CONSOLE_H_

@@ -1,0 +1,112 @@
+#include "console/terminal.h"
+
+#include <cerrno>
+#include <clocale>
+#include <cstring>
+
+#include <iconv.h>
+#include <langinfo.h>
+#include <unistd.h>
+
+namespace {
+
+// An iconv conversion descriptor that closes itself.
+class converter {
+ public:
+  converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+  ~converter() {
+    if (valid()) iconv_close(cd_);
+  }
+  converter(const converter&) = delete;
+  converter& operator=(const converter&) = delete;
+  bool valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+
+  // Converts from `input` into `output` as far as both allow; returns iconv's result
+  // with errno set as iconv left it.
+  std::size_t convert(std::string_view& input, char*& output, std::size_t& room) {
+    char* in = const_cast<char*>(input.data());
+    std::size_t left = input.size();
+    std::size_t result = iconv(cd_, &in, &left, &output, &room);
+    input.remove_prefix(input.size() - left);
+    return result;
+  }
+
+ private:
+  iconv_t cd_;
+};
+
+constexpr std::size_t kFailed = static_cast<std::size_t>(-1);
+
+class utf8_sink final : public byte_sink {
+ public:
+  explicit utf8_sink(byte_sink& target) : target_(target), gbk_to_utf8_("UTF-8", "GBK") {}
+  ~utf8_sink() override {
+    if (!pending_.empty()) target_.write("?");
+  }
+
+  bool write(std::string_view bytes) override {
+    if (!gbk_to_utf8_.valid()) return target_.write(bytes);
+    // A character cut at the end of the last write is completed by this one.
+    pending_.append(bytes);
+    std::string_view input = pending_;
+    bool ok = true;
+    while (!input.empty()) {
+      char buffer[4096];
+      char* output = buffer;
+      std::size_t room = sizeof buffer;
+      std::size_t result = gbk_to_utf8_.convert(input, output, room);
+      int error = errno;
+      if (output != buffer) ok = target_.write({buffer, std::size_t(output - buffer)}) && ok;
+      if (result != kFailed || error == E2BIG) continue;
+      if (error == EINVAL) break;  // an incomplete character waits for the next write
+      // Not a GBK character: shown as '?' and passed over.
+      ok = target_.write("?") && ok;
+      input.remove_prefix(1);
+    }
+    pending_.erase(0, pending_.size() - input.size());
+    return ok;
+  }
+
+ private:
+  byte_sink& target_;
+  converter gbk_to_utf8_;
+  std::string pending_;
+};
+
+}  // namespace
+
+console_options detect_terminal(int in_fd, int out_fd) {
+  std::setlocale(LC_ALL, "");
+  bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  console_options options;
+  options.terminal_output = isatty(out_fd) == 1;
+  options.utf8_output = options.terminal_output && utf8;
+  options.utf8_input = isatty(in_fd) == 1 && utf8;
+  return options;
+}
+
+std::unique_ptr<byte_sink> make_utf8_sink(byte_sink& target) {
+  return std::make_unique<utf8_sink>(target);
+}
+
+std::optional<std::string> utf8_to_gbk(std::string_view token) {
+  converter utf8_to_gbk("GBK", "UTF-8");
+  if (!utf8_to_gbk.valid()) return std::string(token);
+  std::string gbk(token.size() * 2, '\0');  // GBK never takes more bytes than UTF-8
+  char* output = gbk.data();
+  std::size_t room = gbk.size();
+  if (utf8_to_gbk.convert(token, output, room) == kFailed || !token.empty()) {
+    return std::nullopt;
+  }
+  gbk.resize(gbk.size() - room);
+  return gbk;
+}
+
+int run_on_terminal(program_main program) {
+  fd_source in(STDIN_FILENO);
+  fd_sink out(STDOUT_FILENO);
+  console io(in, out, detect_terminal(STDIN_FILENO, STDOUT_FILENO));
+  int status = program(io, ".");
+  io.flush();
+  return status;
+}

@@ -1,0 +1,4 @@
+#include "console/ambrit30.h"
+#include "console/terminal.h"
+
+int main() { return run_on_terminal(ambrit30_main); }

@@ -1,0 +1,4 @@
+#include "versions/versions.h"
+#include "console/terminal.h"
+
+int main() { return run_on_terminal(kettrel10_main); }

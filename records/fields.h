@@ -1,0 +1,48 @@
+// The field rules shared by everything that fills a record: the operator's answers and
+// the record file alike are white-space separated tokens, and a token becomes a number
+// or a text field by the rules here.
+#ifndef RECORDS_FIELDS_H_
+#define RECORDS_FIELDS_H_
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+// A token is a number when it is wholly an optional sign and decimal digits and its
+// value fits a 32-bit signed integer; "12abc", "+", "" and 99999999999 are not numbers.
+std::optional<int32_t> parse_number(std::string_view token);
+
+// Bytes between 0x81 and 0xFE lead a two-byte GBK character.
+inline bool gbk_lead_byte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
+
+// A text field of 20 bytes: at most 19 bytes of text and a NUL terminator, as the
+// record's name and the 1.0 class hold them. Compared and shown as bytes.
+class text_field {
+ public:
+  static constexpr std::size_t kSize = 20;  // NAME_SIZE and CLASS_SIZE
+  static constexpr std::size_t kMaxBytes = kSize - 1;
+
+  text_field() = default;
+  explicit text_field(std::string_view token) { assign(token); }
+
+  // Stores a token: up to its first NUL byte, and of a longer token the first 19 bytes
+  // that do not split a two-byte GBK character (so the cut may fall at 18).
+  void assign(std::string_view token);
+
+  std::string_view view() const { return {bytes_.data(), length_}; }
+  friend bool operator==(const text_field& a, const text_field& b) {
+    return a.view() == b.view();
+  }
+
+ private:
+  std::array<char, kSize> bytes_{};
+  unsigned char length_ = 0;
+};
+
+// The length of the longest prefix of `text` of at most `limit` bytes that ends on a
+// GBK character boundary.
+std::size_t gbk_prefix_length(std::string_view text, std::size_t limit);
+
+#endif  // RECORDS_FIELDS_H_

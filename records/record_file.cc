@@ -1,0 +1,173 @@
+#include "records/record_file.h"
+
+#include <cerrno>
+#include <optional>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "records/byte_stream.h"
+#include "records/text_buffer.h"
+#include "records/token_reader.h"
+
+namespace {
+
+constexpr std::size_t kFileBuffer = 1 << 20;
+
+// A file descriptor that closes itself.
+class unique_fd {
+ public:
+  explicit unique_fd(int fd = -1) : fd_(fd) {}
+  unique_fd(const unique_fd&) = delete;
+  unique_fd& operator=(const unique_fd&) = delete;
+  ~unique_fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  // Closes now; false when the close reports an error.
+  bool close() {
+    int fd = fd_;
+    fd_ = -1;
+    return fd < 0 || ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+template <class Class>
+void put_fields(text_buffer& out, const basic_student<Class>& record) {
+  out.put(record.no);
+  out.put(' ');
+  out.put(record.classno);
+  out.put(' ');
+  out.put(record.name);
+  for (int32_t value : {record.on_hour, record.on_minute, record.off_hour, record.off_minute}) {
+    out.put(' ');
+    out.put(value);
+  }
+}
+
+// Writes the records in the 1.0 form to `fd`.
+bool write_all_on_one_line(const record_list<student10>& list, int fd) {
+  fd_sink sink(fd);
+  text_buffer out(sink, kFileBuffer);
+  bool first = true;
+  for (const student10& record : list) {
+    if (!first) out.put(' ');
+    first = false;
+    put_fields(out, record);
+  }
+  out.put('\n');
+  return out.flush();
+}
+
+// Where the record file's content really lives: the file itself, or the file a
+// symbolic link of that name leads to.
+std::filesystem::path resolve(const std::filesystem::path& path) {
+  std::error_code error;
+  if (!std::filesystem::is_symlink(path, error)) return path;
+  std::filesystem::path target = std::filesystem::canonical(path, error);
+  return error ? path : target;
+}
+
+// Writes in place, as to a device or a pipe that cannot be replaced.
+bool write_in_place(const record_list<student10>& list, const std::filesystem::path& path) {
+  unique_fd fd(::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+  if (fd.get() < 0) return false;
+  bool written = write_all_on_one_line(list, fd.get());
+  return fd.close() && written;
+}
+
+}  // namespace
+
+bool student_write(const record_list<student>& list, const std::filesystem::path& dir) {
+  std::filesystem::path path = dir / kRecordFileName;
+  unique_fd fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666));
+  if (fd.get() < 0) return false;
+  fd_sink sink(fd.get());
+  text_buffer out(sink, kFileBuffer);
+  for (const student& record : list) {
+    put_fields(out, record);
+    out.put('\n');
+  }
+  bool written = out.flush();
+  return fd.close() && written;
+}
+
+bool student_file(const record_list<student10>& list, const std::filesystem::path& dir) {
+  std::filesystem::path path = resolve(dir / kRecordFileName);
+  struct stat existing;
+  bool exists = ::stat(path.c_str(), &existing) == 0;
+  if (exists) {
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return false;
+    if (S_ISDIR(existing.st_mode)) return false;
+    if (!S_ISREG(existing.st_mode)) return write_in_place(list, path);
+  }
+
+  // The new content goes to a temporary file beside the old one, reaches the disk, and
+  // only then takes the old one's place.
+  std::string temporary = path.string() + ".XXXXXX";
+  unique_fd fd(::mkostemp(temporary.data(), O_CLOEXEC));
+  if (fd.get() < 0) return false;
+  mode_t mode = 0666;
+  if (exists) {
+    mode = existing.st_mode & 07777;
+    (void)!::fchown(fd.get(), existing.st_uid, existing.st_gid);  // only root may
+  } else {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode &= ~mask;
+  }
+  bool written = ::fchmod(fd.get(), mode) == 0 && write_all_on_one_line(list, fd.get()) &&
+                 ::fsync(fd.get()) == 0;
+  written = fd.close() && written;
+  if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  // Make the rename itself durable.
+  std::filesystem::path parent = path.parent_path();
+  unique_fd directory(::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (directory.get() >= 0) ::fsync(directory.get());
+  return true;
+}
+
+namespace {
+
+// Reads one record's seven fields; nullopt when the input ends or a field does not fit.
+std::optional<student10> read_record(token_reader& tokens) {
+  student10 record;
+  auto number = [&tokens](int32_t& field) {
+    auto token = tokens.next();
+    if (!token) return false;
+    auto value = parse_number(*token);
+    if (value) field = *value;
+    return value.has_value();
+  };
+  auto text = [&tokens](text_field& field) {
+    auto token = tokens.next();
+    if (token) field.assign(*token);
+    return token.has_value();
+  };
+  if (number(record.no) && text(record.classno) && text(record.name) &&
+      number(record.on_hour) && number(record.on_minute) && number(record.off_hour) &&
+      number(record.off_minute)) {
+    return record;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+record_list<student10> studebt_open(const std::filesystem::path& dir) {
+  record_list<student10> list;
+  unique_fd fd(::open((dir / kRecordFileName).c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) return list;
+  fd_source source(fd.get());
+  token_reader tokens(source);
+  while (auto record = read_record(tokens)) list.append(*record);
+  return list;
+}

@@ -1,0 +1,44 @@
+#include "records/text_buffer.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+
+text_buffer::text_buffer(byte_sink& sink, std::size_t capacity)
+    : sink_(sink),
+      capacity_(std::max<std::size_t>(capacity, 512)),
+      data_(std::make_unique_for_overwrite<char[]>(capacity_)) {}
+
+void text_buffer::put(std::string_view bytes) {
+  if (capacity_ - used_ < bytes.size()) {
+    flush();
+    if (bytes.size() >= capacity_) {
+      ok_ = sink_.write(bytes) && ok_;
+      return;
+    }
+  }
+  std::memcpy(data_.get() + used_, bytes.data(), bytes.size());
+  used_ += bytes.size();
+}
+
+void text_buffer::put_integer(int64_t value) {
+  constexpr std::size_t kLongest = 20;  // -9223372036854775808
+  char* at = reserve(kLongest);
+  used_ = std::to_chars(at, at + kLongest, value).ptr - data_.get();
+}
+
+void text_buffer::put_fixed(double value) {
+  // The largest double has 309 digits before the point.
+  constexpr std::size_t kLongest = 1 + 309 + 1 + 6;
+  char* at = reserve(kLongest);
+  auto result = std::to_chars(at, at + kLongest, value, std::chars_format::fixed, 6);
+  used_ = result.ptr - data_.get();
+}
+
+bool text_buffer::flush() {
+  if (used_ > 0) {
+    ok_ = sink_.write(std::string_view(data_.get(), used_)) && ok_;
+    used_ = 0;
+  }
+  return ok_;
+}

@@ -1,0 +1,79 @@
+#include "records/token_reader.h"
+
+#include <algorithm>
+#include <cstring>
+
+token_reader::token_reader(byte_source& source, void (*before_block)(void*), void* context)
+    : source_(source),
+      before_block_(before_block),
+      context_(context),
+      buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize)) {}
+
+bool token_reader::refill() {
+  if (at_end_) return false;
+  if (begin_ > 0) {
+    std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
+    end_ -= begin_;
+    begin_ = 0;
+  }
+  if (before_block_) before_block_(context_);
+  std::size_t got = source_.read(buffer_.get() + end_, kBufferSize - end_);
+  if (got == 0) {
+    at_end_ = true;
+    return false;
+  }
+  end_ += got;
+  return true;
+}
+
+std::optional<std::string_view> token_reader::next() {
+  for (;;) {
+    while (begin_ < end_ && space(buffer_[begin_])) ++begin_;
+    if (begin_ < end_) break;
+    if (!refill()) return std::nullopt;
+  }
+  // The token runs to the next white space or the end of the input.
+  std::size_t length = 0;
+  for (;;) {
+    while (begin_ + length < end_ && length < kMaxToken && !space(buffer_[begin_ + length])) {
+      ++length;
+    }
+    if (length == kMaxToken) {
+      drop_token_tail(length);
+      break;
+    }
+    if (begin_ + length < end_ || !refill()) break;
+  }
+  std::string_view token(buffer_.get() + begin_, length);
+  begin_ += length;
+  return token;
+}
+
+void token_reader::drop_token_tail(std::size_t head) {
+  // The head stays in place; what follows it up to the next white space is dropped.
+  for (;;) {
+    std::size_t keep_end = begin_ + head;
+    std::size_t i = keep_end;
+    while (i < end_ && !space(buffer_[i])) ++i;
+    if (i < end_) {
+      std::memmove(buffer_.get() + keep_end, buffer_.get() + i, end_ - i);
+      end_ = keep_end + (end_ - i);
+      return;
+    }
+    end_ = keep_end;
+    if (!refill()) return;
+  }
+}
+
+void token_reader::skip_line() {
+  for (;;) {
+    const char* start = buffer_.get() + begin_;
+    const void* newline = std::memchr(start, '\n', end_ - begin_);
+    if (newline) {
+      begin_ = static_cast<const char*>(newline) - buffer_.get() + 1;
+      return;
+    }
+    begin_ = end_;
+    if (!refill()) return;
+  }
+}

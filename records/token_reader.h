@@ -1,0 +1,51 @@
+// Splits a byte source into white-space separated tokens, the way the operator's answers
+// and the record file are both read. White space is the C locale's: space, \t, \n, \v,
+// \f and \r. A token ends before the white space that follows it, so the rest of its line
+// is still there to be discarded.
+#ifndef RECORDS_TOKEN_READER_H_
+#define RECORDS_TOKEN_READER_H_
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "records/byte_stream.h"
+
+class token_reader {
+ public:
+  // The longest token kept whole; of a longer one the first kMaxToken bytes are kept and
+  // the rest is skipped. No field takes more than a few dozen bytes of a token.
+  static constexpr std::size_t kMaxToken = 1 << 12;
+
+  // `before_block` runs just before each read from `source`, which may wait for input.
+  explicit token_reader(byte_source& source, void (*before_block)(void*) = nullptr,
+                        void* context = nullptr);
+
+  // The next token, valid until the next call; nullopt at end of input.
+  std::optional<std::string_view> next();
+
+  // Discards the input up to and including the next line break.
+  void skip_line();
+
+  static bool space(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+  }
+
+ private:
+  // Moves the unread bytes to the front and reads more behind them; false at end.
+  bool refill();
+  // Drops the rest of an overlong token whose first `head` bytes start at begin_.
+  void drop_token_tail(std::size_t head);
+
+  byte_source& source_;
+  void (*before_block_)(void*);
+  void* context_;
+  static constexpr std::size_t kBufferSize = 1 << 16;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t begin_ = 0;  // first unread byte
+  std::size_t end_ = 0;    // end of the bytes read
+  bool at_end_ = false;
+};
+
+#endif  // RECORDS_TOKEN_READER_H_

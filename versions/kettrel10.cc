@@ -1,0 +1,78 @@
+// The 1.0 program: text classes and the file-backed cycle. Every list it works on was
+// just entered or just loaded; the current list is absent until a choice from 1 to 9 has
+// run, which is when leaving does not touch the file.
+#include <array>
+#include <optional>
+
+#include "console/display.h"
+#include "console/menu.h"
+#include "console/operations.h"
+#include "console/texts.h"
+#include "records/record_file.h"
+#include "versions/versions.h"
+
+namespace {
+
+struct session10 {
+  console& io;
+  std::filesystem::path dir;
+  std::optional<record_list<student10>> list;
+};
+
+// Choice 1: the new batch replaces the file's content.
+menu_step enter_records(session10& s) {
+  record_list<student10> batch = create_student<student10>(s.io);
+  if (batch.empty()) return kGoOn;  // the input ended before a record was complete
+  s.list = std::move(batch);
+  s.io.print(student_file(*s.list, s.dir) ? texts::kEntrySaved : texts::kFileError);
+  return kGoOn;
+}
+
+// Choice 0: the current list, if any, is written back over the file.
+menu_step leave(session10& s) {
+  if (s.list && !student_file(*s.list, s.dir)) {
+    s.io.print(texts::kFileError);
+    return 1;
+  }
+  s.io.print(texts::kClosing);
+  return 0;
+}
+
+// Choices 2 to 9: the file is loaded afresh and becomes the current list.
+template <auto Operation>
+menu_step reloading(session10& s) {
+  s.list = studebt_open(s.dir);
+  Operation(s.io, *s.list);
+  return kGoOn;
+}
+
+}  // namespace
+
+namespace version10 {
+
+// The 1.0 listing shows every record with the query line.
+void show_all(console& io, const record_list<student10>& list) {
+  for (const student10& record : list) put_query_line(io.out(), record);
+}
+
+// Deletion prints nothing after its prompt.
+void delect_student(console& io, record_list<student10>& list) { remove_asked_student(io, list); }
+
+}  // namespace version10
+
+int kettrel10_main(console& io, const std::filesystem::path& dir) {
+  static constexpr std::array<menu_row<session10>, 10> kMenu{{
+      {1, true, enter_records},
+      {2, true, reloading<end_money<student10>>},
+      {3, true, reloading<select_no<student10>>},
+      {4, true, reloading<select_classno<student10>>},
+      {5, true, reloading<select_name<student10>>},
+      {6, true, reloading<change_student<student10>>},
+      {7, true, reloading<add_student<student10>>},
+      {8, true, reloading<version10::delect_student>},
+      {9, true, reloading<version10::show_all>},
+      {0, false, leave},
+  }};
+  session10 s{io, dir, std::nullopt};
+  return run_menu<session10>(s, kMenu);
+}

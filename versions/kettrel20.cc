@@ -1,0 +1,32 @@
+// The 2.0 program: the 3.0 session and rows, without modifying and listing.
+#include <array>
+
+#include "console/ambrit30.h"
+#include "console/operations.h"
+#include "console/texts.h"
+#include "versions/versions.h"
+
+namespace version20 {
+
+// Deletion without the listing.
+void delect_student(console& io, record_list<student>& list) {
+  if (remove_asked_student(io, list)) io.print(texts::kDeleted);
+}
+
+}  // namespace version20
+
+int kettrel20_main(console& io, const std::filesystem::path& dir) {
+  // Choices 6 and 9 have no row: like any unknown choice, they show the menu again.
+  static constexpr std::array<menu_row<session>, 8> kMenu{{
+      {1, true, enter_records},
+      {2, true, on_list<end_money<student>>},
+      {3, true, on_list<select_no<student>>},
+      {4, true, on_list<select_classno<student>>},
+      {5, true, on_list<select_name<student>>},
+      {7, true, on_list<add_student<student>>},
+      {8, true, on_list<version20::delect_student>},
+      {0, false, leave},
+  }};
+  session s{io, dir, {}};
+  return run_menu<session>(s, kMenu);
+}
