@@ -1,17 +1,28 @@
 #include "records/fields.h"
 
-#include <charconv>
+#include <climits>
 #include <cstring>
 
 std::optional<int32_t> parse_number(std::string_view token) {
-  // from_chars takes a leading minus but no plus; the console and the file take both.
-  std::string_view digits = token;
-  if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
-  if (digits.empty() || (digits.front() == '-' && token.front() == '+')) return std::nullopt;
-  int32_t value = 0;
-  auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
-  return value;
+  bool negative = false;
+  if (!token.empty() && (token.front() == '+' || token.front() == '-')) {
+    negative = token.front() == '-';
+    token.remove_prefix(1);
+  }
+  if (token.empty()) return std::nullopt;
+  // Accumulated in 64 bits and checked at every digit, so leading zeros of any length
+  // pass and no value overflows.
+  constexpr int64_t kLimit = int64_t{INT32_MAX} + 1;
+  int64_t value = 0;
+  for (char c : token) {
+    unsigned digit = static_cast<unsigned char>(c) - unsigned{'0'};
+    if (digit > 9) return std::nullopt;
+    value = value * 10 + digit;
+    if (value > kLimit) return std::nullopt;
+  }
+  if (negative) value = -value;
+  if (value > INT32_MAX) return std::nullopt;
+  return static_cast<int32_t>(value);
 }
 
 std::size_t gbk_prefix_length(std::string_view text, std::size_t limit) {

@@ -9,19 +9,17 @@ text_buffer::text_buffer(byte_sink& sink, std::size_t capacity)
       capacity_(std::max<std::size_t>(capacity, 512)),
       data_(std::make_unique_for_overwrite<char[]>(capacity_)) {}
 
-void text_buffer::put(std::string_view bytes) {
-  if (capacity_ - used_ < bytes.size()) {
-    flush();
-    if (bytes.size() >= capacity_) {
-      ok_ = sink_.write(bytes) && ok_;
-      return;
-    }
+void text_buffer::put_large(std::string_view bytes) {
+  flush();
+  if (bytes.size() >= capacity_) {
+    ok_ = sink_.write(bytes) && ok_;
+    return;
   }
-  std::memcpy(data_.get() + used_, bytes.data(), bytes.size());
-  used_ += bytes.size();
+  std::memcpy(data_.get(), bytes.data(), bytes.size());
+  used_ = bytes.size();
 }
 
-void text_buffer::put_integer(int64_t value) {
+void text_buffer::put_long_integer(int64_t value) {
   constexpr std::size_t kLongest = 20;  // -9223372036854775808
   char* at = reserve(kLongest);
   used_ = std::to_chars(at, at + kLongest, value).ptr - data_.get();

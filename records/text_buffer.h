@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -20,14 +21,21 @@ class text_buffer {
   text_buffer(const text_buffer&) = delete;
   text_buffer& operator=(const text_buffer&) = delete;
 
-  void put(std::string_view bytes);
+  void put(std::string_view bytes) {
+    if (capacity_ - used_ < bytes.size()) return put_large(bytes);
+    std::memcpy(data_.get() + used_, bytes.data(), bytes.size());
+    used_ += bytes.size();
+  }
   void put(char byte) {
     if (used_ == capacity_) flush();
     data_[used_++] = byte;
   }
   void put(const text_field& field) { put(field.view()); }
   void put(int32_t value) { put_integer(value); }
-  void put_integer(int64_t value);
+  void put_integer(int64_t value) {
+    if (value >= 0 && value < 10) return put(static_cast<char>('0' + value));
+    put_long_integer(value);
+  }
   // As "%f" shows a double: fixed, six decimals.
   void put_fixed(double value);
 
@@ -36,6 +44,9 @@ class text_buffer {
   bool ok() const { return ok_; }
 
  private:
+  void put_large(std::string_view bytes);
+  void put_long_integer(int64_t value);
+
   // Makes room for `size` more bytes (at most the capacity) and returns where they go.
   char* reserve(std::size_t size) {
     if (capacity_ - used_ < size) flush();
