@@ -18,27 +18,36 @@
 
 namespace display_detail {
 
+inline char* write_field(char* at, int32_t value) { return text_buffer::write_integer(at, value); }
+inline char* write_field(char* at, const text_field& value) {
+  return text_buffer::write_bytes(at, value.view());
+}
+
+// The whole line is formatted into the buffer at once: it is the hot path of a listing.
 template <class Class>
 void put_line(text_buffer& out, const basic_student<Class>& record, std::string_view gap) {
-  out.put(texts::kLabelNo);
-  out.put(record.no);
-  out.put(gap);
-  out.put(texts::kLabelClass);
-  out.put(record.classno);
-  out.put(gap);
-  out.put(texts::kLabelName);
-  out.put(record.name);
-  out.put(gap);
-  out.put(texts::kLabelOn);
-  out.put(record.on_hour);
-  out.put(':');
-  out.put(record.on_minute);
-  out.put(gap);
-  out.put(texts::kLabelOff);
-  out.put(record.off_hour);
-  out.put(':');
-  out.put(record.off_minute);
-  out.put('\n');
+  constexpr std::size_t kLongest = 256;  // labels, gaps, seven numbers or texts
+  char* at = out.reserve(kLongest);
+  at = text_buffer::write_bytes(at, texts::kLabelNo);
+  at = write_field(at, record.no);
+  at = text_buffer::write_bytes(at, gap);
+  at = text_buffer::write_bytes(at, texts::kLabelClass);
+  at = write_field(at, record.classno);
+  at = text_buffer::write_bytes(at, gap);
+  at = text_buffer::write_bytes(at, texts::kLabelName);
+  at = write_field(at, record.name);
+  at = text_buffer::write_bytes(at, gap);
+  at = text_buffer::write_bytes(at, texts::kLabelOn);
+  at = write_field(at, record.on_hour);
+  *at++ = ':';
+  at = write_field(at, record.on_minute);
+  at = text_buffer::write_bytes(at, gap);
+  at = text_buffer::write_bytes(at, texts::kLabelOff);
+  at = write_field(at, record.off_hour);
+  *at++ = ':';
+  at = write_field(at, record.off_minute);
+  *at++ = '\n';
+  out.commit(at);
 }
 
 }  // namespace display_detail

@@ -10,18 +10,20 @@ std::optional<int32_t> parse_number(std::string_view token) {
     token.remove_prefix(1);
   }
   if (token.empty()) return std::nullopt;
-  // Accumulated in 64 bits and checked at every digit, so leading zeros of any length
-  // pass and no value overflows.
-  constexpr int64_t kLimit = int64_t{INT32_MAX} + 1;
+  // Leading zeros do not count; ten digits are the most a 32-bit value has, and up to
+  // ten cannot overflow the 64-bit sum.
+  std::size_t zeros = 0;
+  while (zeros + 1 < token.size() && token[zeros] == '0') ++zeros;
+  token.remove_prefix(zeros);
+  if (token.size() > 10) return std::nullopt;
   int64_t value = 0;
   for (char c : token) {
     unsigned digit = static_cast<unsigned char>(c) - unsigned{'0'};
     if (digit > 9) return std::nullopt;
     value = value * 10 + digit;
-    if (value > kLimit) return std::nullopt;
   }
   if (negative) value = -value;
-  if (value > INT32_MAX) return std::nullopt;
+  if (value < INT32_MIN || value > INT32_MAX) return std::nullopt;
   return static_cast<int32_t>(value);
 }
 

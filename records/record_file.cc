@@ -37,30 +37,36 @@ class unique_fd {
   int fd_;
 };
 
+char* write_field(char* at, int32_t value) { return text_buffer::write_integer(at, value); }
+char* write_field(char* at, const text_field& value) {
+  return text_buffer::write_bytes(at, value.view());
+}
+
+// The seven fields separated by single spaces, followed by `end`.
 template <class Class>
-void put_fields(text_buffer& out, const basic_student<Class>& record) {
-  out.put(record.no);
-  out.put(' ');
-  out.put(record.classno);
-  out.put(' ');
-  out.put(record.name);
+void put_fields(text_buffer& out, const basic_student<Class>& record, char end) {
+  constexpr std::size_t kLongest = 128;  // seven numbers or texts and their spaces
+  char* at = out.reserve(kLongest);
+  at = write_field(at, record.no);
+  *at++ = ' ';
+  at = write_field(at, record.classno);
+  *at++ = ' ';
+  at = write_field(at, record.name);
   for (int32_t value : {record.on_hour, record.on_minute, record.off_hour, record.off_minute}) {
-    out.put(' ');
-    out.put(value);
+    *at++ = ' ';
+    at = write_field(at, value);
   }
+  *at++ = end;
+  out.commit(at);
 }
 
 // Writes the records in the 1.0 form to `fd`.
 bool write_all_on_one_line(const record_list<student10>& list, int fd) {
   fd_sink sink(fd);
   text_buffer out(sink, kFileBuffer);
-  bool first = true;
-  for (const student10& record : list) {
-    if (!first) out.put(' ');
-    first = false;
-    put_fields(out, record);
-  }
-  out.put('\n');
+  std::size_t left = list.size();
+  for (const student10& record : list) put_fields(out, record, --left == 0 ? '\n' : ' ');
+  if (list.empty()) out.put('\n');
   return out.flush();
 }
 
@@ -89,10 +95,7 @@ bool student_write(const record_list<student>& list, const std::filesystem::path
   if (fd.get() < 0) return false;
   fd_sink sink(fd.get());
   text_buffer out(sink, kFileBuffer);
-  for (const student& record : list) {
-    put_fields(out, record);
-    out.put('\n');
-  }
+  for (const student& record : list) put_fields(out, record, '\n');
   bool written = out.flush();
   return fd.close() && written;
 }

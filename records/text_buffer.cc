@@ -19,12 +19,6 @@ void text_buffer::put_large(std::string_view bytes) {
   used_ = bytes.size();
 }
 
-void text_buffer::put_long_integer(int64_t value) {
-  constexpr std::size_t kLongest = 20;  // -9223372036854775808
-  char* at = reserve(kLongest);
-  used_ = std::to_chars(at, at + kLongest, value).ptr - data_.get();
-}
-
 void text_buffer::put_fixed(double value) {
   // The largest double has 309 digits before the point.
   constexpr std::size_t kLongest = 1 + 309 + 1 + 6;

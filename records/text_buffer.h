@@ -5,6 +5,7 @@
 #define RECORDS_TEXT_BUFFER_H_
 
 #include <cstddef>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -32,26 +33,43 @@ class text_buffer {
   }
   void put(const text_field& field) { put(field.view()); }
   void put(int32_t value) { put_integer(value); }
-  void put_integer(int64_t value) {
-    if (value >= 0 && value < 10) return put(static_cast<char>('0' + value));
-    put_long_integer(value);
-  }
+  void put_integer(int64_t value) { commit(write_integer(reserve(kLongestInteger), value)); }
   // As "%f" shows a double: fixed, six decimals.
   void put_fixed(double value);
 
   // Hands the buffered bytes to the sink; false when this or an earlier write failed.
   bool flush();
   bool ok() const { return ok_; }
-
- private:
-  void put_large(std::string_view bytes);
-  void put_long_integer(int64_t value);
-
-  // Makes room for `size` more bytes (at most the capacity) and returns where they go.
+  // Room for up to `size` bytes (at most kMostReserved) written straight into the
+  // buffer, for formatting a whole line at once; `commit` takes them up to `end`.
+  static constexpr std::size_t kMostReserved = 512;
   char* reserve(std::size_t size) {
     if (capacity_ - used_ < size) flush();
     return data_.get() + used_;
   }
+  void commit(char* end) { used_ = static_cast<std::size_t>(end - data_.get()); }
+
+  static constexpr std::size_t kLongestInteger = 20;  // -9223372036854775808
+  static char* write_bytes(char* at, std::string_view bytes) {
+    std::memcpy(at, bytes.data(), bytes.size());
+    return at + bytes.size();
+  }
+  static char* write_integer(char* at, int64_t value) {
+    // Hours and minutes are mostly one or two digits.
+    if (static_cast<uint64_t>(value) < 10) {
+      *at = static_cast<char>('0' + value);
+      return at + 1;
+    }
+    if (static_cast<uint64_t>(value) < 100) {
+      at[0] = static_cast<char>('0' + value / 10);
+      at[1] = static_cast<char>('0' + value % 10);
+      return at + 2;
+    }
+    return std::to_chars(at, at + kLongestInteger, value).ptr;
+  }
+
+ private:
+  void put_large(std::string_view bytes);
 
   byte_sink& sink_;
   std::size_t capacity_;

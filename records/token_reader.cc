@@ -35,9 +35,11 @@ std::optional<std::string_view> token_reader::next() {
   // The token runs to the next white space or the end of the input.
   std::size_t length = 0;
   for (;;) {
-    while (begin_ + length < end_ && length < kMaxToken && !space(buffer_[begin_ + length])) {
-      ++length;
-    }
+    const char* start = buffer_.get() + begin_;
+    const char* at = start + length;
+    const char* limit = start + std::min(end_ - begin_, kMaxToken);
+    while (at < limit && !space(*at)) ++at;
+    length = at - start;
     if (length == kMaxToken) {
       drop_token_tail(length);
       break;

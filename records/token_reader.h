@@ -29,7 +29,7 @@ class token_reader {
   void skip_line();
 
   static bool space(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
+    return c == ' ' || static_cast<unsigned char>(c - '\t') <= '\r' - '\t';
   }
 
  private:
