@@ -1,0 +1,262 @@
+// Sessions of the 1.0 program: the class is a text, every choice 2 to 9 first reloads
+// "student.txt", entry replaces the file, and leaving writes the current records back.
+#include "dialogue_case.h"
+#include "screen.h"
+
+namespace dialogue {
+
+namespace {
+
+const rec k1{1, "c3", "张三", 8, 30, 10, 15};
+const rec k2{2, "c4", "李四", 9, 50, 11, 5};
+const rec k3{3, "c3", "王五", 8, 5, 9, 0};
+const rec k4{4, "c5", "赵六", 0, 0, 23, 59};
+const rec k5{5, "c6", "孙七", 1, 2, 3, 4};
+const rec k1_again{1, "c9", "周八", 0, 0, 23, 59};  // the same number as k1
+
+// The three records k1, k2, k3 as a file of one record a line, which the program reads,
+// and as the single line that the program itself writes.
+const std::string three_lines = lines_file({k1, k2, k3});
+const std::string three_one_line = one_line_file({k1, k2, k3});
+
+const std::string junk = "odd  content\n\nno records here x";
+
+const std::string p = kettrel10;
+
+// Sessions in which the file is first loaded by `choice` after adding k4 in memory: the
+// reload loses k4 whatever the choice does.
+std::vector<dialogue_case> reload_cases() {
+  const std::string add_k4 = "7\n" + k4.typed() + "\n";
+  struct reload {
+    const char* name;
+    std::string answers;  // the choice and its answers
+    std::string shown;    // what the choice prints
+    std::string after;    // the file after leaving with 0
+  };
+  const reload reloads[] = {
+      {"reload_before_settlement", "2\n4\n", ask_settle, three_one_line},
+      {"reload_before_lookup_by_number", "3\n4\n", ask_by_no, three_one_line},
+      {"reload_before_lookup_by_class", "4\nc5\n", ask_by_class, three_one_line},
+      {"reload_before_lookup_by_name", "5\n赵六\n", ask_by_name, three_one_line},
+      {"reload_before_change", "6\n2\n1 1 2 2\n", ask_change + ask_times + changed(1, 1, 2, 2),
+       one_line_file({k1, k2.at(1, 1, 2, 2), k3})},
+      {"reload_before_add", "7\n" + k5.typed() + "\n", "", one_line_file({k1, k2, k3, k5})},
+      {"reload_before_delete", "8\n1\n", ask_delete, one_line_file({k2, k3})},
+      {"reload_before_listing", "9\n", queries({k1, k2, k3}), three_one_line},
+  };
+  std::vector<dialogue_case> cases;
+  for (const reload& r : reloads) {
+    cases.push_back({r.name, p, file(three_lines), add_k4 + r.answers + "0\n",
+                     menu(2) + r.shown + menu() + closing, 0, file(r.after)});
+  }
+  return cases;
+}
+
+// Files that stop fitting the format: loading keeps the records before the first one that
+// cannot be read whole.
+std::vector<dialogue_case> malformed_file_cases() {
+  struct malformed {
+    const char* name;
+    std::string content;
+    std::string kept;  // the listing of what loaded
+    std::string after;
+  };
+  const malformed files[] = {
+      {"load_stops_at_a_letter_for_a_number",
+       "1 c3 张三 8 30 10 15 2 c4 李四 x 50 11 5 3 c3 王五 8 5 9 0\n", k1.query(),
+       one_line_file({k1})},
+      {"load_drops_a_record_cut_short", "1 c3 张三 8 30 10 15\n2 c4 李四 9", k1.query(),
+       one_line_file({k1})},
+      {"load_stops_at_a_number_too_large", "1 c3 张三 8 30 10 99999999999\n" + three_lines, "",
+       "\n"},
+      {"load_stops_at_digits_run_into_letters", "1 c3 张三 8 30 10 15abc\n" + three_lines, "",
+       "\n"},
+      {"load_of_an_empty_file", "", "", "\n"},
+      {"load_of_a_file_of_white_space", " \n\t\n  ", "", "\n"},
+  };
+  std::vector<dialogue_case> cases;
+  for (const malformed& m : files) {
+    cases.push_back({m.name, p, file(m.content), "9\n0\n", menu() + m.kept + menu() + closing, 0,
+                     file(m.after)});
+  }
+  return cases;
+}
+
+}  // namespace
+
+std::vector<dialogue_case> kettrel10_cases() {
+  std::vector<dialogue_case> cases = {
+      // Leaving without having loaded or entered anything leaves the file alone.
+      {"leave_at_once_keeps_the_file", p, file(junk), "0\n", menu() + closing, 0, file(junk)},
+      {"leave_at_once_creates_no_file", p, no_file(), "0\n", menu() + closing, 0, no_file()},
+      {"end_of_input_at_once_keeps_the_file", p, file(junk), "", menu() + closing, 0, file(junk)},
+      {"ignored_choices_keep_the_file", p, file(junk), "10\n-1\n99\nx\n0\n", menu(5) + closing,
+       0, file(junk)},
+
+      // Entry replaces the file's content with the batch, on one line.
+      {"entry_replaces_the_file", p, file(three_lines), entry({k4, k5}) + "0\n",
+       menu() + entry_dialogue(2) + menu() + closing, 0, file(one_line_file({k4, k5}))},
+      {"entry_writes_the_file_at_once", p, file(three_lines), entry({k4, k5}),
+       menu() + entry_dialogue(2) + menu(), kWaiting, file(one_line_file({k4, k5}))},
+      {"entry_creates_the_file", p, no_file(), entry({k1}), menu() + entry_dialogue(1) + menu(),
+       kWaiting, file(one_line_file({k1}))},
+      {"second_entry_replaces_the_first", p, no_file(), entry({k1}) + entry({k2, k3}) + "9\n0\n",
+       menu() + entry_dialogue(1) + menu() + entry_dialogue(2) + menu() + queries({k2, k3}) +
+           menu() + closing,
+       0, file(one_line_file({k2, k3}))},
+      {"entry_of_a_record_typed_an_answer_a_line", p, no_file(),
+       "1\n1\nc3\n张三\n8\n30\n10\n15\n0\n0\n", menu() + entry_dialogue(1) + menu() + closing, 0,
+       file(one_line_file({k1}))},
+
+      // Loading and the 1.0 display line.
+      {"listing_of_the_file", p, file(three_one_line), "9\n0\n",
+       menu() + queries({k1, k2, k3}) + menu() + closing, 0, file(three_one_line)},
+      {"listing_line_format", p, file("3 c3 王五 8 5 9 0\n"), "9\n0\n",
+       menu() + "学号：3班级：c3姓名：王五上机时间：8:5下机时间：9:0\n" + menu() + closing, 0,
+       file("3 c3 王五 8 5 9 0\n")},
+      {"leaving_after_a_lookup_rewrites_the_file", p, file(three_lines), "3\n2\n0\n",
+       menu() + ask_by_no + k2.query() + menu() + closing, 0, file(three_one_line)},
+      {"end_of_input_after_a_lookup_rewrites_the_file", p, file(three_lines), "9\n",
+       menu() + queries({k1, k2, k3}) + menu() + closing, 0, file(three_one_line)},
+      {"loading_does_not_write", p, file(three_lines), "3\n", menu() + ask_by_no, kWaiting,
+       file(three_lines)},
+      {"loads_a_file_of_the_3_0_program", p,
+       file("1 3 张三 8 30 10 15\n2 4 李四 9 50 11 5\n"), "4\n3\n9\n0\n",
+       menu() + ask_by_class + "学号：1班级：3姓名：张三上机时间：8:30下机时间：10:15\n" + menu() +
+           "学号：1班级：3姓名：张三上机时间：8:30下机时间：10:15\n"
+           "学号：2班级：4姓名：李四上机时间：9:50下机时间：11:5\n" +
+           menu() + closing,
+       0, file("1 3 张三 8 30 10 15 2 4 李四 9 50 11 5\n")},
+      {"operations_on_a_missing_file", p, no_file(), "2\n1\n3\n1\n4\nc3\n5\n张三\n6\n1\n9\n0\n",
+       menu() + ask_settle + menu() + ask_by_no + menu() + ask_by_class + menu() + ask_by_name +
+           menu() + ask_change + menu(2) + closing,
+       0, file("\n")},
+
+      // Look-ups and settlement over the loaded records.
+      {"class_is_matched_as_text", p, file(three_one_line), "4\nc3\n4\nC3\n4\n3\n4\nc\n0\n",
+       menu() + ask_by_class + queries({k1, k3}) + menu() + ask_by_class + menu() + ask_by_class +
+           menu() + ask_by_class + menu() + closing,
+       0, file(three_one_line)},
+      {"lookup_by_number_and_name", p, file(one_line_file({k1, k2, k1_again})),
+       "3\n1\n3\n7\n5\n李四\n5\n李\n0\n",
+       menu() + ask_by_no + queries({k1, k1_again}) + menu() + ask_by_no + menu() + ask_by_name +
+           k2.query() + menu() + ask_by_name + menu() + closing,
+       0, file(one_line_file({k1, k2, k1_again}))},
+      {"settlement_of_loaded_records", p,
+       file(one_line_file({k1, k2, k1_again, {6, "c1", "A", 0, 0, 2147483647, 59}})),
+       "2\n1\n2\n2\n2\n6\n0\n",
+       menu() + ask_settle + settled("105", "10.500000") + settled("1439", "143.900009") +
+           menu() + ask_settle + settled("75", "7.500000") + menu() + ask_settle +
+           settled("128849018879", "12884901888.000000") + menu() + closing,
+       0, file(one_line_file({k1, k2, k1_again, {6, "c1", "A", 0, 0, 2147483647, 59}}))},
+
+      // Changes reach the file only by leaving straight after them.
+      {"change_saved_by_leaving", p, file(three_lines), "6\n1\n0 0 1 0\n0\n",
+       menu() + ask_change + ask_times + changed(0, 0, 1, 0) + menu() + closing, 0,
+       file(one_line_file({k1.at(0, 0, 1, 0), k2, k3}))},
+      {"change_of_every_record_of_the_number", p, file(one_line_file({k1, k2, k1_again})),
+       "6\n1\n1 2 3 4\n5 6 7 8\n0\n",
+       menu() + ask_change + ask_times + changed(1, 2, 3, 4) + ask_times + changed(5, 6, 7, 8) +
+           menu() + closing,
+       0, file(one_line_file({k1.at(1, 2, 3, 4), k2, k1_again.at(5, 6, 7, 8)}))},
+      {"change_lost_by_a_lookup", p, file(three_lines), "6\n1\n0 0 1 0\n3\n1\n0\n",
+       menu() + ask_change + ask_times + changed(0, 0, 1, 0) + menu() + ask_by_no + k1.query() +
+           menu() + closing,
+       0, file(three_one_line)},
+      {"add_saved_by_leaving", p, file(three_lines), "7\n" + k4.typed() + "\n0\n",
+       menu(2) + closing, 0, file(one_line_file({k1, k2, k3, k4}))},
+      {"add_to_a_missing_file", p, no_file(), "7\n" + k4.typed() + "\n0\n", menu(2) + closing, 0,
+       file(one_line_file({k4}))},
+      {"add_behind_a_single_record", p, file(one_line_file({k1})), "7\n" + k4.typed() + "\n0\n",
+       menu(2) + closing, 0, file(one_line_file({k1, k4}))},
+      {"delete_the_first_record", p, file(three_lines), "8\n1\n0\n",
+       menu() + ask_delete + menu() + closing, 0, file(one_line_file({k2, k3}))},
+      {"delete_a_middle_record", p, file(three_lines), "8\n2\n0\n",
+       menu() + ask_delete + menu() + closing, 0, file(one_line_file({k1, k3}))},
+      {"delete_the_last_record", p, file(three_lines), "8\n3\n0\n",
+       menu() + ask_delete + menu() + closing, 0, file(one_line_file({k1, k2}))},
+      {"delete_the_only_record", p, file(one_line_file({k1})), "8\n1\n0\n",
+       menu() + ask_delete + menu() + closing, 0, file("\n")},
+      {"delete_without_match", p, file(three_lines), "8\n9\n0\n",
+       menu() + ask_delete + menu() + closing, 0, file(three_one_line)},
+      {"delete_only_the_first_of_a_number", p, file(one_line_file({k1, k2, k1_again})),
+       "8\n1\n0\n", menu() + ask_delete + menu() + closing, 0, file(one_line_file({k2, k1_again}))},
+      {"delete_on_a_missing_file", p, no_file(), "8\n1\n0\n",
+       menu() + ask_delete + menu() + closing, 0, file("\n")},
+      {"delete_lost_by_a_listing", p, file(three_lines), "8\n1\n9\n0\n",
+       menu() + ask_delete + menu() + queries({k1, k2, k3}) + menu() + closing, 0,
+       file(three_one_line)},
+
+      // Numbers refused inside groups.
+      {"not_numbers_in_entry", p, no_file(), "1\nx\n1 c3 张三 8 y 9\n8 30 10 15 0\n0\n",
+       menu() + ask_no + ask_no + ask_class + ask_name + ask_on + ask_on + ask_off + ask_more +
+           entered + menu() + closing,
+       0, file(one_line_file({k1}))},
+      {"not_a_number_in_an_added_record_rereads_all_seven", p, file(three_lines),
+       "7\n4 c5 赵六 0 0 23 z\n" + k5.typed() + "\n0\n", menu(2) + closing, 0,
+       file(one_line_file({k1, k2, k3, k5}))},
+      {"not_numbers_in_a_change", p, file(three_lines), "6\nx\n1\n0 0 x 0\n0 1 2 3\n0\n",
+       menu() + ask_change + ask_change + ask_times + ask_times + changed(0, 1, 2, 3) + menu() +
+           closing,
+       0, file(one_line_file({k1.at(0, 1, 2, 3), k2, k3}))},
+      {"not_a_number_to_delete", p, file(three_lines), "8\nq 1\n2\n0\n",
+       menu() + ask_delete + ask_delete + menu() + closing, 0, file(one_line_file({k1, k3}))},
+
+      // End of input inside an operation: then the program leaves as at 0, writing the
+      // current records back if it holds any.
+      {"end_of_input_in_entry_keeps_completed_records", p, file(three_lines),
+       "1\n" + k4.typed() + "\n1\n5 c6 孙七 1",
+       menu() + entry_prompts(1) + ask_no + ask_class + ask_name + ask_on + entered + closing, 0,
+       file(one_line_file({k4}))},
+      {"end_of_input_in_the_first_record_writes_nothing", p, file(three_lines), "1\n4 c5 赵六",
+       menu() + ask_no + ask_class + ask_name + ask_on + closing, 0, file(three_lines)},
+      {"end_of_input_in_entry_keeps_the_loaded_list", p, file(three_lines), "9\n1\n4 c5",
+       menu() + queries({k1, k2, k3}) + menu() + ask_no + ask_class + ask_name + closing, 0,
+       file(three_one_line)},
+      {"end_of_input_in_a_change", p, file(three_lines), "6\n1\n0 0",
+       menu() + ask_change + ask_times + closing, 0, file(three_one_line)},
+      {"end_of_input_in_an_added_record", p, file(three_lines), "7\n4 c5 赵六 0",
+       menu() + closing, 0, file(three_one_line)},
+      {"end_of_input_in_deletion", p, file(three_lines), "8\n",
+       menu() + ask_delete + closing, 0, file(three_one_line)},
+
+      // Texts: at most 19 bytes, never half a GBK character.
+      {"long_class_and_name_are_cut", p, no_file(),
+       entry({{1, "cxxxxxxxxxxxxxxxxxxxxxxxx", "一二三四五六七八九十", 8, 30, 10, 15}}) +
+           "4\ncxxxxxxxxxxxxxxxxxxxxxxxx\n4\ncxxxxxxxxxxxxxxxxxx\n4\ncxxxxxxxxxxxxxxxxx\n0\n",
+       menu() + entry_dialogue(1) + menu() + ask_by_class +
+           "学号：1班级：cxxxxxxxxxxxxxxxxxx姓名：一二三四五六七八九上机时间：8:30下机时间：10:15\n" +
+           menu() + ask_by_class +
+           "学号：1班级：cxxxxxxxxxxxxxxxxxx姓名：一二三四五六七八九上机时间：8:30下机时间：10:15\n" +
+           menu() + ask_by_class + menu() + closing,
+       0, file("1 cxxxxxxxxxxxxxxxxxx 一二三四五六七八九 8 30 10 15\n")},
+      {"class_cut_between_characters", p, no_file(),
+       entry({{1, "AB一二三四五六七八九", "甲", 8, 30, 10, 15}}) + "0\n",
+       menu() + entry_dialogue(1) + menu() + closing, 0,
+       file("1 AB一二三四五六七八 甲 8 30 10 15\n")},
+
+      // The file cannot be written: "error!" instead of the message, the file as it was.
+      {"entry_into_an_unwritable_file", p, directory(), entry({k1}) + "3\n1\n0\n",
+       menu() + entry_prompts(1) + error + menu() + ask_by_no + menu() + error, 1, directory()},
+      {"leaving_into_an_unwritable_file", p, directory(), "9\n0\n", menu(2) + error, 1,
+       directory()},
+      {"leave_at_once_with_an_unwritable_file", p, directory(), "0\n", menu() + closing, 0,
+       directory()},
+      {"end_of_input_in_entry_into_an_unwritable_file", p, directory(), "1\n" + k1.typed() + "\n",
+       menu() + entry_prompts(1) + error + error, 1, directory()},
+      {"entry_error_then_waiting_at_the_menu", p, directory(), entry({k1}),
+       menu() + entry_prompts(1) + error + menu(), kWaiting, directory()},
+      {"entry_into_a_full_disk_keeps_the_file", p, file(three_lines), entry({k4}) + "0\n",
+       menu() + entry_prompts(1) + error + menu() + error, 1, file(three_lines), 16},
+      {"leaving_into_a_full_disk_keeps_the_file", p, file(three_lines), "6\n1\n0 0 1 0\n0\n",
+       menu() + ask_change + ask_times + changed(0, 0, 1, 0) + menu() + error, 1,
+       file(three_lines), 30},
+  };
+  for (auto* more : {&reload_cases, &malformed_file_cases}) {
+    std::vector<dialogue_case> extra = more();
+    cases.insert(cases.end(), extra.begin(), extra.end());
+  }
+  return cases;
+}
+
+}  // namespace dialogue

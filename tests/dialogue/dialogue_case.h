@@ -1,0 +1,44 @@
+// One scripted session with a program: what stands in the working directory at the start,
+// what the operator types, and what must come out. Every text is UTF-8 here and reaches
+// the program, and is compared, as GBK.
+#ifndef TESTS_DIALOGUE_DIALOGUE_CASE_H_
+#define TESTS_DIALOGUE_DIALOGUE_CASE_H_
+
+#include <string>
+#include <vector>
+
+#include "program_run.h"
+
+namespace dialogue {
+
+inline const std::string ambrit30 = "ambrit30";
+inline const std::string kettrel20 = "kettrel20";
+inline const std::string kettrel10 = "kettrel10";
+
+struct dialogue_case {
+  std::string name;     // letters, digits and underscores
+  std::string program;  // one of the three above
+  file_state before;    // "student.txt" at the start
+  std::string input;    // standard input, closed after it
+  std::string output;   // the whole of standard output
+  int status;           // exit status; kWaiting: input stays open, the program must be waiting
+  file_state after;     // "student.txt" at the end
+  long file_size_limit = -1;  // largest file the program may write, -1 for no limit
+};
+
+inline file_state no_file() { return {file_state::kind::absent, ""}; }
+inline file_state file(std::string text) { return {file_state::kind::regular, std::move(text)}; }
+inline file_state directory() { return {file_state::kind::directory, ""}; }
+inline file_state full_device() { return {file_state::kind::full_device, ""}; }
+
+// Sessions that the two programs holding their records in memory, 3.0 and 2.0, share:
+// they use neither modification, the full listing nor deletion.
+std::vector<dialogue_case> in_memory_cases(const std::string& program);
+
+std::vector<dialogue_case> ambrit30_cases();
+std::vector<dialogue_case> kettrel20_cases();
+std::vector<dialogue_case> kettrel10_cases();
+
+}  // namespace dialogue
+
+#endif  // TESTS_DIALOGUE_DIALOGUE_CASE_H_

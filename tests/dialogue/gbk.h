@@ -1,0 +1,20 @@
+// Conversion between the UTF-8 in which the dialogue tests are written and the GBK bytes
+// (code page 936) that the programs read and print.
+#ifndef TESTS_DIALOGUE_GBK_H_
+#define TESTS_DIALOGUE_GBK_H_
+
+#include <string>
+#include <string_view>
+
+namespace dialogue {
+
+// The GBK bytes of a UTF-8 text. Throws std::runtime_error on a text that GBK cannot hold.
+std::string gbk(std::string_view utf8);
+
+// A readable UTF-8 rendering of bytes that should be GBK; a byte that is not part of a
+// valid GBK sequence shows as \xNN. For failure messages only.
+std::string readable(std::string_view gbk_bytes);
+
+}  // namespace dialogue
+
+#endif  // TESTS_DIALOGUE_GBK_H_

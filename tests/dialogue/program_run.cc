@@ -1,0 +1,262 @@
+#include "program_run.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+#include <system_error>
+
+namespace dialogue {
+namespace {
+
+namespace fs = std::filesystem;
+using clock = std::chrono::steady_clock;
+
+constexpr auto kRunLimit = std::chrono::seconds(20);
+constexpr auto kHoldLimit = std::chrono::seconds(10);
+constexpr auto kHoldQuiet = std::chrono::milliseconds(300);
+
+[[noreturn]] void fail(const std::string& what) {
+  throw std::system_error(errno, std::generic_category(), what);
+}
+
+std::string read_all(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void write_all(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out.flush()) fail("cannot write " + path.string());
+}
+
+// A fresh directory under the system's temporary directory, removed with all its content
+// when the run is over.
+class scratch_directory {
+ public:
+  scratch_directory() {
+    std::string pattern = (fs::temp_directory_path() / "dialogue-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) fail("mkdtemp");
+    path_ = pattern;
+  }
+  ~scratch_directory() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  scratch_directory(const scratch_directory&) = delete;
+  scratch_directory& operator=(const scratch_directory&) = delete;
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+void lay_out(const fs::path& record_file, const file_state& before) {
+  switch (before.what) {
+    case file_state::kind::absent:
+      break;
+    case file_state::kind::regular:
+      write_all(record_file, before.bytes);
+      break;
+    case file_state::kind::directory:
+      // Not empty, so that removing it the way one removes a file fails too.
+      fs::create_directory(record_file);
+      write_all(record_file / "keep", "");
+      break;
+    case file_state::kind::full_device:
+      fs::create_symlink("/dev/full", record_file);
+      break;
+    case file_state::kind::other:
+      throw std::invalid_argument("cannot lay out an unknown kind of file");
+  }
+}
+
+file_state look_at(const fs::path& record_file) {
+  struct stat info;
+  if (lstat(record_file.c_str(), &info) != 0) return {file_state::kind::absent, ""};
+  if (S_ISREG(info.st_mode)) return {file_state::kind::regular, read_all(record_file)};
+  if (S_ISDIR(info.st_mode)) return {file_state::kind::directory, ""};
+  if (S_ISLNK(info.st_mode) && fs::read_symlink(record_file) == "/dev/full") {
+    return {file_state::kind::full_device, ""};
+  }
+  return {file_state::kind::other, ""};
+}
+
+// The environment of the program: the C locale and no terminal; sanitizer settings pass.
+std::vector<std::string> program_environment() {
+  std::vector<std::string> env = {"LC_ALL=C", "PATH=/usr/bin:/bin"};
+  for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+    if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
+  }
+  return env;
+}
+
+struct child_process {
+  pid_t pid;
+  int input;   // write end of the program's standard input
+  int output;  // read end of its standard output
+};
+
+child_process start(const run_request& request, const fs::path& work, const fs::path& errors) {
+  int in_pipe[2];
+  int out_pipe[2];
+  if (pipe2(in_pipe, O_CLOEXEC) != 0 || pipe2(out_pipe, O_CLOEXEC) != 0) fail("pipe");
+
+  std::vector<std::string> env = program_environment();
+  std::vector<char*> envp;
+  for (std::string& entry : env) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  std::string program = request.program;
+  std::string name = fs::path(program).filename().string();
+  char* argv[] = {name.data(), nullptr};
+  std::string work_dir = work.string();
+  std::string errors_file = errors.string();
+
+  pid_t pid = fork();
+  if (pid < 0) fail("fork");
+  if (pid == 0) {
+    // Child: only plain system calls from here to exec.
+    int err = open(errors_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (chdir(work_dir.c_str()) != 0 || err < 0 || dup2(in_pipe[0], 0) < 0 ||
+        dup2(out_pipe[1], 1) < 0 || dup2(err, 2) < 0) {
+      _exit(126);
+    }
+    signal(SIGPIPE, SIG_DFL);
+    if (request.file_size_limit >= 0) {
+      // A write past the limit then fails with EFBIG instead of killing the program.
+      signal(SIGXFSZ, SIG_IGN);
+      rlimit limit{static_cast<rlim_t>(request.file_size_limit),
+                   static_cast<rlim_t>(request.file_size_limit)};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    execve(program.c_str(), argv, envp.data());
+    _exit(127);
+  }
+  close(in_pipe[0]);
+  close(out_pipe[1]);
+  fcntl(in_pipe[1], F_SETFL, O_NONBLOCK);
+  return {pid, in_pipe[1], out_pipe[0]};
+}
+
+int decode(int wait_status) {
+  if (WIFEXITED(wait_status)) return WEXITSTATUS(wait_status);
+  if (WIFSIGNALED(wait_status)) return kSignalled + WTERMSIG(wait_status);
+  return kSignalled;
+}
+
+// Feeds the input and collects the output until the program closes its standard output,
+// or until the hold condition or a time limit ends it. Returns the status.
+int converse(const run_request& request, child_process child, std::string& output) {
+  const auto started = clock::now();
+  const auto limit = started + (request.hold_input ? kHoldLimit : kRunLimit);
+  auto quiet_until = clock::time_point::max();
+  std::size_t written = 0;
+  int input = child.input;
+  bool ended_by_us = false;
+  int status = 0;
+
+  if (request.input.empty() && !request.hold_input) {
+    close(input);
+    input = -1;
+  }
+  for (;;) {
+    auto now = clock::now();
+    auto deadline = std::min(limit, quiet_until);
+    if (now >= deadline) {
+      ended_by_us = true;
+      status = request.hold_input ? kWaiting : kTimedOut;
+      break;
+    }
+    pollfd fds[2] = {{child.output, POLLIN, 0}, {input, POLLOUT, 0}};
+    nfds_t count = input >= 0 && written < request.input.size() ? 2 : 1;
+    auto wait_ms = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
+    if (poll(fds, count, static_cast<int>(std::min<long long>(wait_ms + 1, 1000))) < 0) {
+      if (errno == EINTR) continue;
+      fail("poll");
+    }
+    if (count == 2 && (fds[1].revents & (POLLOUT | POLLERR | POLLHUP))) {
+      ssize_t n = write(input, request.input.data() + written, request.input.size() - written);
+      if (n > 0) written += static_cast<std::size_t>(n);
+      if (n < 0 && errno != EAGAIN && errno != EINTR) written = request.input.size();  // gone
+      if (written == request.input.size() && !request.hold_input) {
+        close(input);
+        input = -1;
+      }
+    }
+    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+      char buffer[4096];
+      ssize_t n = read(child.output, buffer, sizeof buffer);
+      if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+      if (n <= 0) break;  // the program closed its output: it is ending
+      output.append(buffer, static_cast<std::size_t>(n));
+      if (request.hold_input && output.size() >= request.hold_until) {
+        quiet_until = clock::now() + kHoldQuiet;
+      }
+    }
+  }
+  if (input >= 0) close(input);
+  close(child.output);
+
+  if (ended_by_us) {
+    int wait_status = 0;
+    // Still running? Then it is ended here; if it had ended already, its own status counts.
+    if (waitpid(child.pid, &wait_status, WNOHANG) == child.pid) return decode(wait_status);
+    kill(child.pid, SIGKILL);
+    waitpid(child.pid, &wait_status, 0);
+    return status;
+  }
+  // Output closed: give the program the rest of its time to exit.
+  for (;;) {
+    int wait_status = 0;
+    pid_t done = waitpid(child.pid, &wait_status, WNOHANG);
+    if (done == child.pid) return decode(wait_status);
+    if (done < 0 && errno != EINTR) fail("waitpid");
+    if (clock::now() >= limit) {
+      kill(child.pid, SIGKILL);
+      waitpid(child.pid, &wait_status, 0);
+      return kTimedOut;
+    }
+    usleep(2000);
+  }
+}
+
+}  // namespace
+
+run_result run_program(const run_request& request) {
+  // Writing to the input of a program that has already ended must not end the tests.
+  signal(SIGPIPE, SIG_IGN);
+
+  scratch_directory scratch;
+  const fs::path work = scratch.path() / "work";
+  const fs::path errors = scratch.path() / "stderr";
+  fs::create_directory(work);
+  const fs::path record_file = work / "student.txt";
+  lay_out(record_file, request.before);
+
+  run_result result;
+  result.status = converse(request, start(request, work, errors), result.output);
+  result.file = look_at(record_file);
+  for (const auto& entry : fs::directory_iterator(work)) {
+    if (entry.path().filename() != "student.txt") {
+      result.strays.push_back(entry.path().filename().string());
+    }
+  }
+  result.errors = read_all(errors);
+  return result;
+}
+
+}  // namespace dialogue
