@@ -76,6 +76,14 @@ static void student_write(student *list) {
   }
 }
 
+static void free_list(student *list) {
+  while (list) {
+    student *next = list->next;
+    free(list);
+    list = next;
+  }
+}
+
 static void show_all(student *list) {
   student *s;
   for (s = list; s; s = s->next)
@@ -92,7 +100,8 @@ int main(void) {
     if (choice == 1) {
       student *batch = create_student();
       if (batch) {
-        list = batch; /* the earlier batch stays allocated, as the loop may keep it */
+        free_list(list);
+        list = batch;
         student_write(list);
         printf(ENTRY_DONE);
       }
@@ -100,5 +109,5 @@ int main(void) {
     if (choice == 9) show_all(list);
   }
   printf(CLOSING);
-  return 0;
+  return 0; /* the last list is left to the end of the process */
 }

@@ -108,6 +108,5 @@ int main(void) {
   }
   if (list) student_file(list);
   printf(CLOSING);
-  free_list(list);
-  return 0;
+  return 0; /* the last list is left to the end of the process */
 }
