@@ -21,6 +21,41 @@ const rec a4{4, "3", "丁", 7, 0, 8, 0};
 
 const std::string old_line = "9 9 旧 1 1 1 1\n";
 
+// Tokens far longer than any field: a name keeps its first 19 bytes, and a refused
+// number drops its whole line however long.
+std::vector<dialogue_case> long_token_cases(const std::string& p) {
+  const std::string long_name(5000, 'N');
+  const std::string long_junk = "x" + std::string(5000, 'y') + " 9 9 9";
+  const rec kept{1, "3", std::string(19, 'N'), 8, 30, 10, 15};
+  return {
+      {"name_of_5000_bytes", p, no_file(), "1\n1 3 " + long_name + " 8 30 10 15 0\n3\n1\n0\n",
+       menu() + entry_dialogue(1) + menu() + ask_by_no + kept.query() + menu() + closing, 0,
+       file(lines_file({kept}))},
+      {"refused_number_of_5000_bytes", p, no_file(), long_junk + "\n" + long_junk + "\n0\n",
+       menu(3) + closing, 0, no_file()},
+  };
+}
+
+// A batch of many records, entered in one go and shown again in entry order.
+std::vector<dialogue_case> many_records_cases(const std::string& p) {
+  constexpr int kRecords = 2000;
+  std::string input = "1\n";
+  std::string shown;
+  std::string stored;
+  for (int i = 1; i <= kRecords; ++i) {
+    const rec r{i, "3", "名" + std::to_string(i), i % 24, i % 60, (i + 1) % 24, (i * 7) % 60};
+    input += r.typed() + (i < kRecords ? "\n1\n" : "\n0\n");
+    shown += r.query();
+    stored += r.typed() + "\n";
+  }
+  return {
+      {"batch_of_2000_records", p, no_file(), input + "4\n3\n" + input + "4\n3\n0\n",
+       menu() + entry_dialogue(kRecords) + menu() + ask_by_class + shown + menu() +
+           entry_dialogue(kRecords) + menu() + ask_by_class + shown + menu() + closing,
+       0, file(stored + stored)},
+  };
+}
+
 }  // namespace
 
 std::vector<dialogue_case> in_memory_cases(const std::string& p) {
@@ -79,6 +114,20 @@ std::vector<dialogue_case> in_memory_cases(const std::string& p) {
        0,
        file("1 3 A 8 30 10 15\n2 3 B 9 50 11 5\n3 3 C 0 0 23 59\n4 3 D 12 0 12 0\n"
             "5 3 E 10 0 9 30\n6 3 F 8 0 8 1\n")},
+      // The price is the single-precision product: the minutes become a float first
+      // (16777217 is no float), then one rounding of the product.
+      {"settlement_prices_in_single_precision", p, no_file(),
+       entry({{1, "3", "G", 0, 0, 16, 41},
+              {2, "3", "H", 0, 0, 1666, 39},
+              {3, "3", "I", 0, 0, 279620, 17},
+              {4, "3", "J", 23, 59, 0, 0}}) +
+           "2\n1\n2\n2\n2\n3\n2\n4\n0\n",
+       menu() + entry_dialogue(4) + menu() + ask_settle + settled("1001", "100.099998") +
+           menu() + ask_settle + settled("99999", "9999.900391") + menu() + ask_settle +
+           settled("16777217", "1677721.625000") + menu() + ask_settle +
+           settled("-1439", "-143.900009") + menu() + closing,
+       0,
+       file("1 3 G 0 0 16 41\n2 3 H 0 0 1666 39\n3 3 I 0 0 279620 17\n4 3 J 23 59 0 0\n")},
       {"settlement_beyond_32_bit_minutes", p, no_file(),
        entry({{1, "3", "A", 0, 0, 2147483647, 59},
               {2, "3", "B", -2147483648, 0, 2147483647, 0},
@@ -148,6 +197,21 @@ std::vector<dialogue_case> in_memory_cases(const std::string& p) {
       {"refused_choice_drops_the_rest_of_its_line", p, no_file(), "abc 0\n3\n1\n0\n",
        menu(2) + ask_by_no + menu() + closing, 0, no_file()},
       {"signed_numbers", p, no_file(), entry({zhang}) + "+3\n+1\n-0\n",
+       menu() + entry_dialogue(1) + menu() + ask_by_no + zhang.query() + menu() + closing, 0,
+       file(lines_file({zhang}))},
+      {"answers_typed_ahead_on_one_line", p, no_file(), entry({zhang}) + "3 1 4 3 0\n",
+       menu() + entry_dialogue(1) + menu() + ask_by_no + zhang.query() + menu() + ask_by_class +
+           zhang.query() + menu() + closing,
+       0, file(lines_file({zhang}))},
+      {"any_white_space_separates_answers", p, no_file(),
+       "1\r\n1\t3 张三\v8 30\f10\t\t15\r\n0\r\n3\r\n1\r\n0\r\n",
+       menu() + entry_dialogue(1) + menu() + ask_by_no + zhang.query() + menu() + closing, 0,
+       file(lines_file({zhang}))},
+      {"leading_zeros_are_digits", p, no_file(), "1\n007 03 Q 08 05 09 00\n00\n3\n7\n0\n",
+       menu() + entry_dialogue(1) + menu() + ask_by_no +
+           "学号：7班级：3姓名：Q上机时间：8:5下机时间：9:0\n" + menu() + closing,
+       0, file("7 3 Q 8 5 9 0\n")},
+      {"last_answer_without_line_break", p, no_file(), entry({zhang}) + "3\n1",
        menu() + entry_dialogue(1) + menu() + ask_by_no + zhang.query() + menu() + closing, 0,
        file(lines_file({zhang}))},
       {"choices_out_of_range_are_ignored", p, no_file(),
@@ -244,6 +308,14 @@ std::vector<dialogue_case> in_memory_cases(const std::string& p) {
        0,
        file("1 3 一二三四五六七八九 1 0 2 0\n2 3 A一二三四五六七八九 1 0 2 0\n"
             "3 3 AB一二三四五六七八 1 0 2 0\n")},
+      // Only a byte 0x81 to 0xFE takes the next byte with it; 0x80 and 0xFF stand alone.
+      {"lead_bytes_are_0x81_to_0xFE", p, no_file(),
+       "1\n1 3 AAAAAAAAAAAAAAAAAA\x80" "BC 1 0 2 0 1\n2 3 AAAAAAAAAAAAAAAAAA\xFF" "BC 1 0 2 0 1\n"
+       "3 3 AAAAAAAAAAAAAAAAAA\xB0" "C 1 0 2 0 1\n4 3 AAAAAAAAAAAAAAAAA\xFE" "\xFE" "C 1 0 2 0 0\n"
+       "0\n",
+       menu() + entry_dialogue(4) + menu() + closing, 0,
+       file("1 3 AAAAAAAAAAAAAAAAAA\x80 1 0 2 0\n2 3 AAAAAAAAAAAAAAAAAA\xFF 1 0 2 0\n"
+            "3 3 AAAAAAAAAAAAAAAAAA 1 0 2 0\n4 3 AAAAAAAAAAAAAAAAA\xFE\xFE 1 0 2 0\n")},
       {"long_added_name_is_cut", p, no_file(), "7\n1 3 ABCDEFGHIJKLMNOPQRSTUVWXY 1 0 2 0\n3\n1\n0\n",
        menu(2) + ask_by_no + "学号：1班级：3姓名：ABCDEFGHIJKLMNOPQRS上机时间：1:0下机时间：2:0\n" +
            menu() + closing,
@@ -256,6 +328,8 @@ std::vector<dialogue_case> in_memory_cases(const std::string& p) {
        menu() + entry_prompts(1) + error, 1, full_device()},
       {"record_file_fails_after_end_of_input", p, directory(), "1\n" + zhang.typed() + "\n",
        menu() + entry_prompts(1) + error, 1, directory()},
+      {"record_file_read_only", p, read_only_file(old_line), entry({zhang}) + "0\n",
+       menu() + entry_prompts(1) + error, 1, file(old_line)},
       {"unwritable_record_file_untouched_without_entry", p, directory(), "3\n1\n0\n",
        menu() + ask_by_no + menu() + closing, 0, directory()},
 
@@ -270,6 +344,10 @@ std::vector<dialogue_case> in_memory_cases(const std::string& p) {
       {"settlement_question_shown_before_its_answer", p, no_file(), "2\n", menu() + ask_settle,
        kWaiting, no_file()},
   };
+  for (auto* more : {&long_token_cases, &many_records_cases}) {
+    std::vector<dialogue_case> extra = more(p);
+    cases.insert(cases.end(), extra.begin(), extra.end());
+  }
   return cases;
 }
 

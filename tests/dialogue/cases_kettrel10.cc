@@ -71,6 +71,8 @@ std::vector<dialogue_case> malformed_file_cases() {
        "\n"},
       {"load_stops_at_digits_run_into_letters", "1 c3 张三 8 30 10 15abc\n" + three_lines, "",
        "\n"},
+      {"load_reads_any_white_space", "1\tc3 张三 8 30 10 15\r\n2 c4\n\n李四 9 50\v11 5\f",
+       queries({k1, k2}), one_line_file({k1, k2})},
       {"load_of_an_empty_file", "", "", "\n"},
       {"load_of_a_file_of_white_space", " \n\t\n  ", "", "\n"},
   };
@@ -80,6 +82,27 @@ std::vector<dialogue_case> malformed_file_cases() {
                      file(m.after)});
   }
   return cases;
+}
+
+// A file of many records, loaded again for every look-up and written back on leaving:
+// each reload replaces a long list.
+std::vector<dialogue_case> large_file_cases() {
+  constexpr int kRecords = 200000;
+  std::string content;
+  for (int i = 1; i <= kRecords; ++i) {
+    content += (i > 1 ? " " : "") + rec{i, "c" + std::to_string(i % 50), "名", i % 24, i % 60,
+                                        (i + 1) % 24, (i * 7) % 60}.typed();
+  }
+  content += "\n";
+  const rec last{kRecords, "c0", "名", kRecords % 24, kRecords % 60, (kRecords + 1) % 24,
+                 (kRecords * 7) % 60};
+  return {
+      {"file_of_200000_records_reloaded", p, file(content),
+       "3\n-5\n3\n" + std::to_string(kRecords) + "\n3\n-5\n0\n",
+       menu() + ask_by_no + menu() + ask_by_no + last.query() + menu() + ask_by_no + menu() +
+           closing,
+       0, file(content)},
+  };
 }
 
 }  // namespace
@@ -246,13 +269,20 @@ std::vector<dialogue_case> kettrel10_cases() {
        menu() + entry_prompts(1) + error + error, 1, directory()},
       {"entry_error_then_waiting_at_the_menu", p, directory(), entry({k1}),
        menu() + entry_prompts(1) + error + menu(), kWaiting, directory()},
+      {"entry_into_a_read_only_file", p, read_only_file(three_lines), entry({k4}) + "9\n0\n",
+       menu() + entry_prompts(1) + error + menu() + queries({k1, k2, k3}) + menu() + error, 1,
+       file(three_lines)},
+      {"entry_into_a_read_only_directory", p, read_only_directory(three_lines),
+       entry({k4}) + "9\n0\n",
+       menu() + entry_prompts(1) + error + menu() + queries({k1, k2, k3}) + menu() + error, 1,
+       file(three_lines)},
       {"entry_into_a_full_disk_keeps_the_file", p, file(three_lines), entry({k4}) + "0\n",
        menu() + entry_prompts(1) + error + menu() + error, 1, file(three_lines), 16},
       {"leaving_into_a_full_disk_keeps_the_file", p, file(three_lines), "6\n1\n0 0 1 0\n0\n",
        menu() + ask_change + ask_times + changed(0, 0, 1, 0) + menu() + error, 1,
        file(three_lines), 30},
   };
-  for (auto* more : {&reload_cases, &malformed_file_cases}) {
+  for (auto* more : {&reload_cases, &malformed_file_cases, &large_file_cases}) {
     std::vector<dialogue_case> extra = more();
     cases.insert(cases.end(), extra.begin(), extra.end());
   }

@@ -30,6 +30,12 @@ inline file_state no_file() { return {file_state::kind::absent, ""}; }
 inline file_state file(std::string text) { return {file_state::kind::regular, std::move(text)}; }
 inline file_state directory() { return {file_state::kind::directory, ""}; }
 inline file_state full_device() { return {file_state::kind::full_device, ""}; }
+inline file_state read_only_file(std::string text) {
+  return {file_state::kind::read_only_file, std::move(text)};
+}
+inline file_state read_only_directory(std::string text) {
+  return {file_state::kind::read_only_directory, std::move(text)};
+}
 
 // Sessions that the two programs holding their records in memory, 3.0 and 2.0, share:
 // they use neither modification, the full listing nor deletion.

@@ -36,6 +36,8 @@ std::string describe(const file_state& state) {
     case file_state::kind::directory: return "student.txt is a directory";
     case file_state::kind::full_device: return "student.txt is a link to /dev/full";
     case file_state::kind::other: return "student.txt is something else";
+    case file_state::kind::read_only_file:
+    case file_state::kind::read_only_directory: return "student.txt is read-only";
     case file_state::kind::regular: break;
   }
   return "student.txt holds " + std::to_string(state.bytes.size()) + " bytes:\n" +
@@ -112,6 +114,11 @@ TEST_P(Dialogue, Session) {
   const dialogue_case& c = GetParam();
   const std::string path = program_path(c.program);
   ASSERT_EQ(access(path.c_str(), X_OK), 0) << path << " is not built";
+  const bool read_only = c.before.what == file_state::kind::read_only_file ||
+                         c.before.what == file_state::kind::read_only_directory;
+  if (read_only && geteuid() == 0) {
+    GTEST_SKIP() << "read-only files and directories bar no one running as root";
+  }
 
   const std::string expected_output = gbk(c.output);
   run_request request;

@@ -52,8 +52,14 @@ std::string gbk(std::string_view utf8) {
   converter to_gbk("GBK", "UTF-8");
   std::string out;
   std::string_view rest = utf8;
-  if (!to_gbk.convert(rest, out)) {
-    throw std::runtime_error("not convertible to GBK: " + std::string(utf8));
+  while (!to_gbk.convert(rest, out)) {
+    // A byte that cannot start a UTF-8 character is meant as that very byte.
+    auto byte = static_cast<unsigned char>(rest.front());
+    if (byte < 0x80 || (byte >= 0xC2 && byte <= 0xF4)) {
+      throw std::runtime_error("not convertible to GBK: " + std::string(utf8));
+    }
+    out += rest.front();
+    rest.remove_prefix(1);
   }
   return out;
 }

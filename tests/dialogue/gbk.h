@@ -8,7 +8,9 @@
 
 namespace dialogue {
 
-// The GBK bytes of a UTF-8 text. Throws std::runtime_error on a text that GBK cannot hold.
+// The GBK bytes of a UTF-8 text. A byte that cannot begin a UTF-8 sequence (0x80-0xC1,
+// 0xF5-0xFF) stands for itself, so that a text can carry raw bytes such as "\xFF". Throws
+// std::runtime_error on a character that GBK cannot hold.
 std::string gbk(std::string_view utf8);
 
 // A readable UTF-8 rendering of bytes that should be GBK; a byte that is not part of a

@@ -80,6 +80,18 @@ void lay_out(const fs::path& record_file, const file_state& before) {
     case file_state::kind::full_device:
       fs::create_symlink("/dev/full", record_file);
       break;
+    case file_state::kind::read_only_file:
+    case file_state::kind::read_only_directory:
+      write_all(record_file, before.bytes);
+      fs::permissions(record_file, fs::perms::owner_read | fs::perms::group_read |
+                                       fs::perms::others_read);
+      if (before.what == file_state::kind::read_only_directory) {
+        fs::permissions(record_file.parent_path(),
+                        fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                            fs::perms::group_exec | fs::perms::others_read |
+                            fs::perms::others_exec);
+      }
+      break;
     case file_state::kind::other:
       throw std::invalid_argument("cannot lay out an unknown kind of file");
   }
@@ -208,17 +220,19 @@ int converse(const run_request& request, child_process child, std::string& outpu
       }
     }
   }
-  if (input >= 0) close(input);
-  close(child.output);
-
   if (ended_by_us) {
+    // Ended while its input is still open, so that it cannot take the end of its input for
+    // a reason to leave. If it had ended by itself already, its own status counts.
     int wait_status = 0;
-    // Still running? Then it is ended here; if it had ended already, its own status counts.
-    if (waitpid(child.pid, &wait_status, WNOHANG) == child.pid) return decode(wait_status);
     kill(child.pid, SIGKILL);
     waitpid(child.pid, &wait_status, 0);
-    return status;
+    if (input >= 0) close(input);
+    close(child.output);
+    bool killed_here = WIFSIGNALED(wait_status) && WTERMSIG(wait_status) == SIGKILL;
+    return killed_here ? status : decode(wait_status);
   }
+  if (input >= 0) close(input);
+  close(child.output);
   // Output closed: give the program the rest of its time to exit.
   for (;;) {
     int wait_status = 0;
@@ -256,6 +270,7 @@ run_result run_program(const run_request& request) {
     }
   }
   result.errors = read_all(errors);
+  fs::permissions(work, fs::perms::owner_all);  // so that the directory can be removed
   return result;
 }
 

@@ -17,6 +17,10 @@ struct file_state {
     regular,      // a file; `bytes` is its exact content
     directory,    // a directory (with one file in it), which no program can write over
     full_device,  // a symbolic link to /dev/full: opens, but every write fails as on a full disk
+    // Bars to everyone but root: a read-only file of `bytes`, in a writable directory, or
+    // in a read-only one.
+    read_only_file,
+    read_only_directory,
     other,        // anything else found after a run
   };
   kind what = kind::absent;
