@@ -152,8 +152,11 @@ std::optional<student10> read_record(token_reader& tokens) {
   };
   auto text = [&tokens](text_field& field) {
     auto token = tokens.next();
-    if (token) field.assign(*token);
-    return token.has_value();
+    if (!token) return false;
+    // A token that begins with a NUL byte leaves the field empty, and an empty field
+    // could not be written back as a field of its own: such a record does not fit.
+    field.assign(*token);
+    return !field.view().empty();
   };
   if (number(record.no) && text(record.classno) && text(record.name) &&
       number(record.on_hour) && number(record.on_minute) && number(record.off_hour) &&
