@@ -93,10 +93,15 @@ bool student_write(const record_list<student>& list, const std::filesystem::path
   std::filesystem::path path = dir / kRecordFileName;
   unique_fd fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666));
   if (fd.get() < 0) return false;
+  // A batch that cannot be written whole is taken back out, so that a full disk leaves
+  // the file as it was instead of ending in part of a record.
+  struct stat before;
+  bool regular = ::fstat(fd.get(), &before) == 0 && S_ISREG(before.st_mode);
   fd_sink sink(fd.get());
   text_buffer out(sink, kFileBuffer);
   for (const student& record : list) put_fields(out, record, '\n');
   bool written = out.flush();
+  if (!written && regular) (void)!::ftruncate(fd.get(), before.st_size);
   return fd.close() && written;
 }
 

@@ -22,7 +22,8 @@
 inline constexpr const char kRecordFileName[] = "student.txt";
 
 // Appends the records of `list`, one per line (2.0 and 3.0). False when the file cannot
-// be opened, written or closed.
+// be opened, written or closed; a batch that could not be written whole is cut off again,
+// so the file keeps its old content.
 bool student_write(const record_list<student>& list, const std::filesystem::path& dir);
 
 // Replaces the file's content with the records of `list` (1.0). The new content is
