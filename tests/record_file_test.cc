@@ -1,0 +1,434 @@
+// The record file "student.txt": the exact bytes its writers leave, what the loader makes
+// of well-formed, foreign and broken content, and what the writers do when the file
+// cannot be written. Every test works in a fresh temporary directory.
+#include "records/record_file.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "records/record_list.h"
+#include "records/student.h"
+#include "unit_text.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using unit::gbk;
+using unit::repeat;
+
+constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+
+student make(int32_t no, int32_t classno, std::string_view name, int32_t on_hour,
+             int32_t on_minute, int32_t off_hour, int32_t off_minute) {
+  student record;
+  record.no = no;
+  record.classno = classno;
+  record.name.assign(name);
+  record.on_hour = on_hour;
+  record.on_minute = on_minute;
+  record.off_hour = off_hour;
+  record.off_minute = off_minute;
+  return record;
+}
+
+student10 make10(int32_t no, std::string_view classno, std::string_view name,
+                 int32_t on_hour, int32_t on_minute, int32_t off_hour, int32_t off_minute) {
+  student10 record;
+  record.no = no;
+  record.classno.assign(classno);
+  record.name.assign(name);
+  record.on_hour = on_hour;
+  record.on_minute = on_minute;
+  record.off_hour = off_hour;
+  record.off_minute = off_minute;
+  return record;
+}
+
+template <class Record>
+record_list<Record> list_of(const std::vector<Record>& records) {
+  record_list<Record> list;
+  for (const Record& record : records) list.append(record);
+  return list;
+}
+
+template <class Record>
+std::vector<Record> records_of(const record_list<Record>& list) {
+  return std::vector<Record>(list.begin(), list.end());
+}
+
+// Readable form of a record for failure messages.
+std::string describe(const student10& r) {
+  std::ostringstream text;
+  text << r.no << " [" << r.classno.view() << "] [" << r.name.view() << "] " << r.on_hour
+       << ":" << r.on_minute << " " << r.off_hour << ":" << r.off_minute;
+  return text.str();
+}
+
+std::string describe(const std::vector<student10>& records) {
+  std::string text;
+  for (const student10& r : records) text += describe(r) + "\n";
+  return text;
+}
+
+class RecordFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "record_file_test.XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code error;
+    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, error);
+    fs::remove_all(dir_, error);
+  }
+
+  fs::path file() const { return dir_ / "student.txt"; }
+
+  std::string read(const fs::path& path) const {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  std::string content() const { return read(file()); }
+
+  void write(const fs::path& path, std::string_view bytes) const {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(out.good());
+  }
+  void write_content(std::string_view bytes) const { write(file(), bytes); }
+
+  // The names in the directory.
+  std::set<std::string> entries() const {
+    std::set<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir_)) {
+      names.insert(entry.path().filename().string());
+    }
+    return names;
+  }
+
+  std::vector<student10> load() const { return records_of(studebt_open(dir_)); }
+
+  fs::path dir_;
+};
+
+// --- student_write: the appending writer of 2.0 and 3.0 ---
+
+TEST_F(RecordFile, StudentWriteAppendsOneLinePerRecordAcrossCalls) {
+  const std::string li_si = gbk("李四");
+  ASSERT_TRUE(student_write(list_of<student>({make(7, 3, "Li", 8, 30, 10, 15),
+                                              make(-1, -2, li_si, -3, 0, 25, 70)}),
+                            dir_));
+  EXPECT_EQ(content(), "7 3 Li 8 30 10 15\n-1 -2 " + li_si + " -3 0 25 70\n");
+
+  ASSERT_TRUE(student_write(list_of<student>({make(kMin, kMax, "Wu", 0, 0, kMax, kMin)}), dir_));
+  EXPECT_EQ(content(), "7 3 Li 8 30 10 15\n-1 -2 " + li_si +
+                           " -3 0 25 70\n"
+                           "-2147483648 2147483647 Wu 0 0 2147483647 -2147483648\n");
+}
+
+TEST_F(RecordFile, StudentWriteKeepsWhatTheFileHeld) {
+  write_content("1 1 Old 1 1 1 1\n");
+  ASSERT_TRUE(student_write(list_of<student>({make(2, 2, "New", 2, 2, 2, 2)}), dir_));
+  EXPECT_EQ(content(), "1 1 Old 1 1 1 1\n2 2 New 2 2 2 2\n");
+}
+
+TEST_F(RecordFile, StudentWriteOfNoRecordsCreatesTheFileEmpty) {
+  ASSERT_TRUE(student_write(record_list<student>(), dir_));
+  EXPECT_TRUE(fs::is_regular_file(file()));
+  EXPECT_EQ(content(), "");
+}
+
+TEST_F(RecordFile, StudentWriteStoresNamesAsTheirBytes) {
+  const std::string nine = gbk("欧阳东方明月清风长");  // nine characters, 18 bytes
+  ASSERT_EQ(nine.size(), 18u);
+  const std::string nineteen = "ABCDEFGHIJKLMNOPQRS";
+  ASSERT_TRUE(student_write(list_of<student>({make(1, 2, nine, 3, 4, 5, 6),
+                                              make(7, 8, nineteen, 9, 10, 11, 12)}),
+                            dir_));
+  EXPECT_EQ(content(), "1 2 " + nine + " 3 4 5 6\n7 8 " + nineteen + " 9 10 11 12\n");
+}
+
+TEST_F(RecordFile, StudentWriteOfALongListLosesNothing) {
+  // More than the writer's buffer holds.
+  record_list<student> list;
+  std::string expected;
+  for (int32_t i = 0; i < 60'000; ++i) {
+    list.append(make(i, i % 7, "Name" + std::to_string(i), i % 24, i % 60, -i, i));
+    expected += std::to_string(i) + " " + std::to_string(i % 7) + " Name" + std::to_string(i) +
+                " " + std::to_string(i % 24) + " " + std::to_string(i % 60) + " " +
+                std::to_string(-i) + " " + std::to_string(i) + "\n";
+  }
+  ASSERT_GT(expected.size(), std::size_t{1} << 20);
+  ASSERT_TRUE(student_write(list, dir_));
+  EXPECT_TRUE(content() == expected);
+}
+
+// --- student_file: the replacing writer of 1.0 ---
+
+TEST_F(RecordFile, StudentFileWritesAllRecordsOnOneLine) {
+  struct file_case {
+    const char* what;
+    std::vector<student10> records;
+    std::string bytes;
+  };
+  const std::string zhang = gbk("张三");
+  const std::string class_text = gbk("计科1班");
+  const file_case cases[] = {
+      {"no records", {}, "\n"},
+      {"one record", {make10(7, "c3", "Li", 8, 30, 10, 15)}, "7 c3 Li 8 30 10 15\n"},
+      {"two records",
+       {make10(7, "c3", "Li", 8, 30, 10, 15), make10(8, "c3", "Wu", 9, 0, 9, 5)},
+       "7 c3 Li 8 30 10 15 8 c3 Wu 9 0 9 5\n"},
+      {"negative numbers and GBK texts",
+       {make10(-7, class_text, zhang, kMin, -1, kMax, 0)},
+       "-7 " + class_text + " " + zhang + " -2147483648 -1 2147483647 0\n"},
+  };
+  for (const file_case& c : cases) {
+    ASSERT_TRUE(student_file(list_of(c.records), dir_)) << c.what;
+    EXPECT_EQ(content(), c.bytes) << c.what;
+  }
+}
+
+TEST_F(RecordFile, StudentFileReplacesTheWholeContent) {
+  write_content(repeat("1 c1 Old 1 1 1 1\n", 100));
+  ASSERT_TRUE(student_file(list_of<student10>({make10(2, "c2", "New", 2, 2, 2, 2)}), dir_));
+  EXPECT_EQ(content(), "2 c2 New 2 2 2 2\n");
+  ASSERT_TRUE(student_file(record_list<student10>(), dir_));
+  EXPECT_EQ(content(), "\n");
+}
+
+TEST_F(RecordFile, StudentFileLeavesNoTemporaryFileBehind) {
+  EXPECT_TRUE(entries().empty());
+  ASSERT_TRUE(student_file(list_of<student10>({make10(1, "a", "b", 1, 2, 3, 4)}), dir_));
+  EXPECT_EQ(entries(), std::set<std::string>{"student.txt"});
+  ASSERT_TRUE(student_file(list_of<student10>({make10(5, "c", "d", 5, 6, 7, 8)}), dir_));
+  ASSERT_TRUE(student_file(record_list<student10>(), dir_));
+  EXPECT_EQ(entries(), std::set<std::string>{"student.txt"});
+}
+
+TEST_F(RecordFile, StudentFileKeepsThePermissionBits) {
+  for (fs::perms mode : {fs::perms(0600), fs::perms(0640), fs::perms(0604), fs::perms(0664)}) {
+    write_content("old\n");
+    fs::permissions(file(), mode, fs::perm_options::replace);
+    ASSERT_TRUE(student_file(list_of<student10>({make10(1, "a", "b", 1, 2, 3, 4)}), dir_));
+    EXPECT_EQ(fs::status(file()).permissions() & fs::perms::all, mode)
+        << "mode " << std::oct << static_cast<int>(mode);
+    EXPECT_EQ(content(), "1 a b 1 2 3 4\n");
+  }
+}
+
+TEST_F(RecordFile, StudentFileCreatesANewFileAsTheUmaskAllows) {
+  mode_t old_mask = ::umask(027);
+  bool written = student_file(record_list<student10>(), dir_);
+  ::umask(old_mask);
+  ASSERT_TRUE(written);
+  EXPECT_EQ(fs::status(file()).permissions() & fs::perms::all, fs::perms(0640));
+  EXPECT_EQ(content(), "\n");
+}
+
+TEST_F(RecordFile, StudentFileWritesThroughASymbolicLink) {
+  write(dir_ / "kept.txt", "old\n");
+  fs::create_symlink("kept.txt", file());
+  ASSERT_TRUE(student_file(list_of<student10>({make10(1, "a", "b", 1, 2, 3, 4)}), dir_));
+  EXPECT_TRUE(fs::is_symlink(file()));
+  EXPECT_EQ(read(dir_ / "kept.txt"), "1 a b 1 2 3 4\n");
+  EXPECT_EQ(entries(), (std::set<std::string>{"kept.txt", "student.txt"}));
+}
+
+// --- studebt_open: the loader of 1.0 ---
+
+TEST_F(RecordFile, StudentFileThenStudebtOpenGivesBackTheSameRecords) {
+  const std::vector<student10> records = {
+      make10(7, "c3", "Li", 8, 30, 10, 15),
+      make10(7, "c3", "Li", 8, 30, 10, 15),  // a duplicate stays
+      make10(-1, gbk("计科1班"), gbk("欧阳东方明月清风长"), 0, 0, 23, 59),
+      make10(kMin, "ABCDEFGHIJKLMNOPQRS", "abcdefghijklmnopqrs", kMax, kMin, -5, 70),
+      make10(0, "0", "0", 0, 0, 0, 0),
+  };
+  ASSERT_TRUE(student_file(list_of(records), dir_));
+  std::vector<student10> loaded = load();
+  EXPECT_EQ(loaded, records) << describe(loaded);
+}
+
+TEST_F(RecordFile, RoundTripOfALongList) {
+  std::vector<student10> records;
+  for (int32_t i = 0; i < 50'000; ++i) {
+    records.push_back(make10(i, "c" + std::to_string(i % 9), "Name" + std::to_string(i),
+                             i % 24, i % 60, -i, i));
+  }
+  ASSERT_TRUE(student_file(list_of(records), dir_));
+  ASSERT_GT(content().size(), std::size_t{1} << 20);
+  std::vector<student10> loaded = load();
+  ASSERT_EQ(loaded.size(), records.size());
+  EXPECT_TRUE(loaded == records);
+}
+
+TEST_F(RecordFile, StudebtOpenLoadsAFileOfTheAppendingWriter) {
+  ASSERT_TRUE(student_write(list_of<student>({make(7, 3, "Li", 8, 30, 10, 15),
+                                              make(8, -4, "Wu", 9, 0, 9, 5)}),
+                            dir_));
+  ASSERT_TRUE(student_write(list_of<student>({make(9, 12, "Xu", 1, 2, 3, 4)}), dir_));
+  std::vector<student10> expected = {make10(7, "3", "Li", 8, 30, 10, 15),
+                                     make10(8, "-4", "Wu", 9, 0, 9, 5),
+                                     make10(9, "12", "Xu", 1, 2, 3, 4)};
+  std::vector<student10> loaded = load();
+  EXPECT_EQ(loaded, expected) << describe(loaded);
+}
+
+TEST_F(RecordFile, StudebtOpenTakesAnyWhiteSpaceBetweenFields) {
+  const std::vector<student10> two = {make10(7, "c3", "Li", 8, 30, 10, 15),
+                                      make10(8, "c3", "Wu", 9, 0, 9, 5)};
+  const std::string layouts[] = {
+      "7 c3 Li 8 30 10 15 8 c3 Wu 9 0 9 5\n",
+      "7 c3 Li 8 30 10 15\n8 c3 Wu 9 0 9 5\n",
+      "7 c3 Li 8 30 10 15\r\n8 c3 Wu 9 0 9 5\r\n",
+      "\n\n  7\tc3\tLi\t8\t30\t10\t15\n\n8\nc3\nWu\n9\n0\n9\n5",
+      "7 c3 Li 8 30 10 15 8 c3 Wu 9 0 9 5",  // no final line break
+      "\v7\fc3 Li 8 30 10 15 8 c3 Wu 9 0 9 5 \n \n",
+  };
+  for (const std::string& layout : layouts) {
+    write_content(layout);
+    std::vector<student10> loaded = load();
+    EXPECT_EQ(loaded, two) << "file:\n" << layout << "\nloaded:\n" << describe(loaded);
+  }
+}
+
+TEST_F(RecordFile, StudebtOpenOfAnEmptyOrMissingFileGivesNoRecords) {
+  EXPECT_TRUE(load().empty()) << "missing file";
+  EXPECT_FALSE(fs::exists(file())) << "loading must not create the file";
+  for (std::string_view bytes : {"", "\n", " \t\r\n\v\f  \n\n"}) {
+    write_content(bytes);
+    EXPECT_TRUE(load().empty()) << "file of " << bytes.size() << " white-space bytes";
+  }
+}
+
+TEST_F(RecordFile, StudebtOpenStopsAtTheFirstRecordThatIsNotWhole) {
+  struct malformed_case {
+    const char* what;
+    std::string bytes;
+    std::size_t loaded;  // how many of the good records below come back
+  };
+  const std::string first = "7 c3 Li 8 30 10 15 ";
+  const std::string second = "8 c4 Wu 9 0 9 5 ";
+  const malformed_case cases[] = {
+      {"a letter for a time", first + "8 c4 Wu 9 x 9 5 " + second, 1},
+      {"a letter for the number", first + "x c4 Wu 9 0 9 5 " + second, 1},
+      {"a number with letters", first + "8 c4 Wu 12abc 0 9 5 " + second, 1},
+      {"a number beyond 32 bits", first + "8 c4 Wu 99999999999 0 9 5 " + second, 1},
+      {"a bad first record", "x c3 Li 8 30 10 15 " + second, 0},
+      {"cut short after the name", first + "8 c4 Wu", 1},
+      {"cut short in the times", first + "8 c4 Wu 9 0 9", 1},
+      {"cut short at the first record", "7 c3 Li 8 30", 0},
+      {"a lone number", first + second + "9", 2},
+      {"a letter after the last record", first + second + "end\n", 2},
+      {"a bad last field", first + "8 c4 Wu 9 0 9 five\n", 1},
+  };
+  const std::vector<student10> good = {make10(7, "c3", "Li", 8, 30, 10, 15),
+                                       make10(8, "c4", "Wu", 9, 0, 9, 5)};
+  for (const malformed_case& c : cases) {
+    write_content(c.bytes);
+    std::vector<student10> loaded = load();
+    std::vector<student10> expected(good.begin(), good.begin() + c.loaded);
+    EXPECT_EQ(loaded, expected) << c.what << "\nloaded:\n" << describe(loaded);
+  }
+}
+
+TEST_F(RecordFile, StudebtOpenCutsLongTextsAndKeepsTheFieldsThatFollow) {
+  struct long_text_case {
+    const char* what;
+    std::string classno;
+    std::string name;
+    std::string kept_class;
+    std::string kept_name;
+  };
+  const std::string zhong = gbk("中");
+  const long_text_case cases[] = {
+      {"25 ASCII bytes", "c3", "ABCDEFGHIJKLMNOPQRSTUVWXY", "c3", "ABCDEFGHIJKLMNOPQRS"},
+      {"ten characters", repeat(zhong, 10), repeat(zhong, 10), repeat(zhong, 9),
+       repeat(zhong, 9)},
+      {"a character across the 19th byte", "c3", repeat("a", 18) + zhong, "c3",
+       repeat("a", 18)},
+      {"longer than any token", repeat("k", 9000), repeat("n", 9000), repeat("k", 19),
+       repeat("n", 19)},
+  };
+  for (const long_text_case& c : cases) {
+    write_content("7 " + c.classno + " " + c.name + " 8 30 10 15\n8 c4 Wu 9 0 9 5\n");
+    std::vector<student10> loaded = load();
+    std::vector<student10> expected = {make10(7, c.kept_class, c.kept_name, 8, 30, 10, 15),
+                                       make10(8, "c4", "Wu", 9, 0, 9, 5)};
+    EXPECT_EQ(loaded, expected) << c.what << "\nloaded:\n" << describe(loaded);
+  }
+}
+
+// --- Writers that cannot write ---
+
+TEST_F(RecordFile, DirectoryNamedLikeTheFileFailsEveryWriter) {
+  fs::create_directory(file());
+  write(file() / "inside.txt", "keep\n");
+
+  EXPECT_FALSE(student_write(list_of<student>({make(1, 1, "a", 1, 1, 1, 1)}), dir_));
+  EXPECT_FALSE(student_file(list_of<student10>({make10(1, "a", "b", 1, 1, 1, 1)}), dir_));
+  EXPECT_FALSE(student_file(record_list<student10>(), dir_));
+
+  EXPECT_TRUE(fs::is_directory(file()));
+  EXPECT_EQ(read(file() / "inside.txt"), "keep\n");
+  EXPECT_EQ(entries(), std::set<std::string>{"student.txt"});
+  EXPECT_TRUE(load().empty());
+}
+
+TEST_F(RecordFile, MissingDirectoryFailsEveryWriter) {
+  fs::path nowhere = dir_ / "missing";
+  EXPECT_FALSE(student_write(list_of<student>({make(1, 1, "a", 1, 1, 1, 1)}), nowhere));
+  EXPECT_FALSE(student_file(list_of<student10>({make10(1, "a", "b", 1, 1, 1, 1)}), nowhere));
+  EXPECT_FALSE(fs::exists(nowhere));
+  EXPECT_TRUE(records_of(studebt_open(nowhere)).empty());
+}
+
+TEST_F(RecordFile, ReadOnlyFileFailsEveryWriterAndKeepsItsContent) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root may write a read-only file";
+  write_content("1 c1 Old 1 1 1 1\n");
+  fs::permissions(file(), fs::perms(0444), fs::perm_options::replace);
+
+  EXPECT_FALSE(student_write(list_of<student>({make(2, 2, "New", 2, 2, 2, 2)}), dir_));
+  EXPECT_FALSE(student_file(list_of<student10>({make10(2, "c2", "New", 2, 2, 2, 2)}), dir_));
+  EXPECT_EQ(content(), "1 c1 Old 1 1 1 1\n");
+  EXPECT_EQ(fs::status(file()).permissions() & fs::perms::all, fs::perms(0444));
+  EXPECT_EQ(entries(), std::set<std::string>{"student.txt"});
+  EXPECT_EQ(load(), std::vector<student10>{make10(1, "c1", "Old", 1, 1, 1, 1)});
+}
+
+TEST_F(RecordFile, UnreadableFileLoadsNoRecords) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root may read any file";
+  write_content("1 c1 Old 1 1 1 1\n");
+  fs::permissions(file(), fs::perms(0200), fs::perm_options::replace);
+  EXPECT_TRUE(load().empty());
+}
+
+TEST_F(RecordFile, ReadOnlyDirectoryFailsTheReplacingWriterAndKeepsTheFile) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root may write into a read-only directory";
+  write_content("1 c1 Old 1 1 1 1\n");
+  fs::permissions(dir_, fs::perms(0555), fs::perm_options::replace);
+  bool written = student_file(list_of<student10>({make10(2, "c2", "New", 2, 2, 2, 2)}), dir_);
+  fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
+  EXPECT_FALSE(written);
+  EXPECT_EQ(content(), "1 c1 Old 1 1 1 1\n");
+  EXPECT_EQ(entries(), std::set<std::string>{"student.txt"});
+}
+
+}  // namespace
