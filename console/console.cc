@@ -42,13 +42,17 @@ console::read_result console::read(int32_t& value) {
 console::read_result console::read(text_field& value) {
   auto token = in_.next();
   if (!token) return read_result::end;
-  if (!options_.utf8_input) {
-    value.assign(*token);
-    return read_result::ok;
+  std::optional<std::string> converted;
+  if (options_.utf8_input) {
+    converted = utf8_to_gbk(*token);
+    if (!converted) return read_result::unfit;
+    token = *converted;
   }
-  auto converted = utf8_to_gbk(*token);
-  if (!converted) return read_result::unfit;
-  value.assign(*converted);
+  // A token that begins with a NUL byte would leave the field empty, and an empty text
+  // could not be stored in the record file as a field of its own.
+  text_field field(*token);
+  if (field.view().empty()) return read_result::unfit;
+  value = field;
   return read_result::ok;
 }
 
