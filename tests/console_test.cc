@@ -469,11 +469,9 @@ TEST(ConsoleUtf8, LongTypedNameKeepsItsFirstNineCharacters) {
   for (std::size_t characters : {10u, 20u, 1365u}) expect_long_name_cut(characters);
 }
 
-// Disabled: the console keeps only the first 4096 bytes of a token and converts them from
-// UTF-8; when that head ends inside a character the conversion fails and the valid name
-// is refused like a non-number (the prompt is shown again) instead of being cut to its
-// first nine characters.
-TEST(ConsoleUtf8, DISABLED_TypedNameWhoseKeptHeadEndsInsideACharacterIsCut) {
+// The console keeps only the first 4096 bytes of a token; when that head ends inside a
+// UTF-8 character, the name is still cut to its first nine characters, not refused.
+TEST(ConsoleUtf8, TypedNameWhoseKeptHeadEndsInsideACharacterIsCut) {
   for (std::size_t characters : {1366u, 2000u}) expect_long_name_cut(characters);
 }
 
