@@ -8,6 +8,8 @@
 #include <langinfo.h>
 #include <unistd.h>
 
+#include "records/token_reader.h"
+
 namespace {
 
 // An iconv conversion descriptor that closes itself.
@@ -92,10 +94,14 @@ std::unique_ptr<byte_sink> make_utf8_sink(byte_sink& target) {
 std::optional<std::string> utf8_to_gbk(std::string_view token) {
   converter utf8_to_gbk("GBK", "UTF-8");
   if (!utf8_to_gbk.valid()) return std::string(token);
+  // The token reader keeps only the head of an overlong token, and its cut may fall
+  // inside a character: that part of a character goes with the rest of the token.
+  const bool head_only = token.size() >= token_reader::kMaxToken;
   std::string gbk(token.size() * 2, '\0');  // GBK never takes more bytes than UTF-8
   char* output = gbk.data();
   std::size_t room = gbk.size();
-  if (utf8_to_gbk.convert(token, output, room) == kFailed || !token.empty()) {
+  if (utf8_to_gbk.convert(token, output, room) == kFailed &&
+      !(errno == EINVAL && head_only)) {
     return std::nullopt;
   }
   gbk.resize(gbk.size() - room);

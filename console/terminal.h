@@ -25,7 +25,9 @@ console_options detect_terminal(int in_fd, int out_fd);
 // two writes is converted whole; a byte that is not GBK shows as '?'.
 std::unique_ptr<byte_sink> make_utf8_sink(byte_sink& target);
 
-// The GBK form of a UTF-8 token; nullopt when it is not UTF-8 or GBK cannot hold it.
+// The GBK form of a UTF-8 token; nullopt when it is not UTF-8 or GBK cannot hold it. A
+// token of token_reader::kMaxToken bytes is the kept head of a longer one: a character
+// its last bytes begin is dropped, like the rest of that token.
 std::optional<std::string> utf8_to_gbk(std::string_view token);
 
 // Runs a program's menu loop on standard input and output in the current directory and

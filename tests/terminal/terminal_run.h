@@ -1,0 +1,66 @@
+// Runs one of the programs the way an operator at a terminal meets it: standard input
+// and output on a real pseudo-terminal (or either of them on a pipe, for comparison), a
+// chosen locale, a fresh working directory, and a script of answers, each typed only once
+// the program has shown everything that comes before it. Everything the program shows,
+// its exit status and "student.txt" afterwards are captured.
+#ifndef TESTS_TERMINAL_TERMINAL_RUN_H_
+#define TESTS_TERMINAL_TERMINAL_RUN_H_
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace terminal_test {
+
+// Where a standard stream of the program goes.
+enum class side { terminal, pipe };
+
+// How the terminal's line discipline treats the bytes.
+enum class line_mode {
+  // Echo off and output processing off: the test reads exactly the bytes the program
+  // writes. Input stays canonical: the program gets a line once its line break is typed.
+  exact,
+  // As exact, but input is not gathered into lines either: the program gets the bytes
+  // as they arrive, so a line may be longer than a canonical terminal's 4095 bytes.
+  unbuffered,
+  // As a person's terminal is set: typed lines are echoed, and every "\n" shown (the
+  // program's and the echo's) reaches the screen as "\r\n".
+  cooked,
+};
+
+// One exchange: the program must have shown `shown`, then `typed` is typed.
+struct step {
+  std::string shown;
+  std::string typed;
+};
+
+struct run_setup {
+  std::filesystem::path program;
+  std::string locale;  // LC_ALL for the program; LANG and the other LC_ are removed
+  side input = side::terminal;
+  side output = side::terminal;
+  line_mode mode = line_mode::exact;
+  std::optional<std::string> record_file;  // "student.txt" at the start; nullopt: absent
+};
+
+inline constexpr int kTimedOut = -1;     // killed: it ran far too long, or went astray
+inline constexpr int kSignalled = 1000;  // kSignalled + N: ended by signal N
+
+struct run_outcome {
+  std::string output;  // every byte that reached the output side
+  std::string errors;  // standard error
+  int status = 0;
+  std::optional<std::string> record_file;  // "student.txt" at the end; nullopt: absent
+  std::string stalled;  // empty, or why the script was given up before its end
+};
+
+// What the output side shows for `steps`: everything shown and, on a cooked terminal,
+// the echo of everything typed, with its line breaks as the terminal shows them.
+std::string transcript(const std::vector<step>& steps, line_mode mode);
+
+run_outcome run_on_terminal(const run_setup& setup, const std::vector<step>& steps);
+
+}  // namespace terminal_test
+
+#endif  // TESTS_TERMINAL_TERMINAL_RUN_H_

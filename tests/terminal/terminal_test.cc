@@ -1,0 +1,415 @@
+// The three programs on a real pseudo-terminal. On a terminal whose locale is UTF-8 the
+// operator sees UTF-8 and types UTF-8, while "student.txt" holds GBK; on a terminal in
+// the C locale, and on pipes, the GBK bytes pass unchanged. The screen is cleared before
+// every served choice from 1 to 9 and nowhere else.
+//
+// Every text below is UTF-8 and is turned into what the program must show and read by
+// the session's encodings: unchanged for a UTF-8 terminal, GBK (through iconv) otherwise.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gbk_text.h"
+#include "terminal_run.h"
+
+namespace terminal_test {
+namespace {
+
+const std::filesystem::path kPrograms = LAB_PROGRAM_DIR;
+
+// Home, clear the screen, clear the scroll-back.
+constexpr std::string_view kClear = "\x1b[H\x1b[2J\x1b[3J";
+
+const std::string kUtf8Locale = "C.UTF-8";
+const std::string kCLocale = "C";
+
+using encoding = std::string (*)(std::string_view);
+std::string unchanged(std::string_view text) { return std::string(text); }
+
+enum class version { v30, v20, v10 };
+
+std::string program_of(version v) {
+  switch (v) {
+    case version::v30: return "ambrit30";
+    case version::v20: return "kettrel20";
+    case version::v10: return "kettrel10";
+  }
+  return {};
+}
+
+const std::string kMenu =
+    "\t\t**************************************\t\t\n"
+    "1.__初始化学生信息\n"
+    "2.__结账\n"
+    "3.__按学号查询\n"
+    "4.__按班级查询\n"
+    "5.__按姓名查询\n"
+    "6.__修改学生上机档案\n"
+    "7.__增添学生信息\n"
+    "8.__删除学生信息\n"
+    "9.__显示全部上机学生信息\n"
+    "0.__退出系统\n"
+    "\t\t*****请选择想要实现的功能序号*****\t\t\n";
+const std::string kClosing = "本次操作成功，已录入在案！\n";
+const std::string kEntered = "初始化信息成功！（信息已成功录入student文件）\n";
+const std::string kAskMore = "停止输入请按0继续输入请按1\n";
+
+// One period of use, its name as the operator reads it (UTF-8).
+struct rec {
+  int no;
+  std::string classno;
+  std::string name;
+  int on_hour, on_minute, off_hour, off_minute;
+};
+
+std::string times(const rec& r, std::string_view gap) {
+  return "上机时间：" + std::to_string(r.on_hour) + ":" + std::to_string(r.on_minute) +
+         std::string(gap) + "下机时间：" + std::to_string(r.off_hour) + ":" +
+         std::to_string(r.off_minute) + "\n";
+}
+
+// The look-up line (also the 1.0 listing), and the 3.0 listing line.
+std::string query(const rec& r) {
+  return "学号：" + std::to_string(r.no) + "班级：" + r.classno + "姓名：" + r.name + times(r, "");
+}
+std::string listing(const rec& r) {
+  return "学号：" + std::to_string(r.no) + " 班级：" + r.classno + " 姓名：" + r.name + " " +
+         times(r, " ");
+}
+
+// A record as the record file holds it: fields separated by one space, the name in GBK.
+std::string stored(const rec& r) {
+  return std::to_string(r.no) + " " + r.classno + " " + gbk(r.name) + " " +
+         std::to_string(r.on_hour) + " " + std::to_string(r.on_minute) + " " +
+         std::to_string(r.off_hour) + " " + std::to_string(r.off_minute);
+}
+
+// "student.txt" after the records were written: a line each (3.0, 2.0), or all on one
+// line (1.0).
+std::string record_file(version v, const std::vector<rec>& records) {
+  std::string file;
+  for (const rec& r : records) {
+    if (v == version::v10 && !file.empty()) file += " ";
+    file += stored(r);
+    if (v != version::v10) file += "\n";
+  }
+  if (v == version::v10) file += "\n";
+  return file;
+}
+
+// How a session is set up, as the scripts need to know it.
+struct session_kind {
+  std::string locale = kUtf8Locale;
+  side input = side::terminal;
+  side output = side::terminal;
+  line_mode mode = line_mode::exact;
+
+  bool utf8() const { return locale == kUtf8Locale; }
+  // What the program shows, and what the operator's keyboard sends.
+  encoding shown() const { return utf8() && output == side::terminal ? unchanged : gbk; }
+  encoding typed() const { return utf8() && input == side::terminal ? unchanged : gbk; }
+  bool clears() const { return output == side::terminal; }
+};
+
+// A dialogue as it is written down: what the program shows, what the operator types.
+class script {
+ public:
+  explicit script(const session_kind& kind) : kind_(kind) {}
+
+  script& show(std::string_view text) { return show_bytes(kind_.shown()(text)); }
+  script& show_bytes(std::string_view bytes) {
+    if (steps_.empty() || !steps_.back().typed.empty()) steps_.emplace_back();
+    steps_.back().shown += bytes;
+    return *this;
+  }
+  // One line typed: the text and the Enter key.
+  script& type(std::string_view text) { return type_bytes(kind_.typed()(text) + "\n"); }
+  script& type_bytes(std::string_view bytes) {
+    if (steps_.empty()) steps_.emplace_back();
+    steps_.back().typed += bytes;
+    return *this;
+  }
+
+  // The menu and the choice typed at it.
+  script& choose(int choice) { return show(kMenu).type(std::to_string(choice)); }
+  // The clear sequence, where the output is a terminal.
+  script& cleared() { return kind_.clears() ? show_bytes(kClear) : *this; }
+  script& leave() { return choose(0).show(kClosing); }
+
+  // The dialogue of an entry of `records`, up to its message; the names are typed as
+  // `typed_names` say when given.
+  script& enter(const std::vector<rec>& records, const std::vector<std::string>& typed_names = {}) {
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      const rec& r = records[i];
+      show("请输入学号").type(std::to_string(r.no));
+      show("请输入班级").type(r.classno);
+      show("请输入姓名").type(typed_names.empty() ? r.name : typed_names[i]);
+      show("请输入上机时间").type(std::to_string(r.on_hour) + " " + std::to_string(r.on_minute));
+      show("请输入下机时间").type(std::to_string(r.off_hour) + " " + std::to_string(r.off_minute));
+      show(kAskMore).type(i + 1 == records.size() ? "0" : "1");
+    }
+    return show(kEntered);
+  }
+
+  const std::vector<step>& steps() const { return steps_; }
+
+ private:
+  session_kind kind_;
+  std::vector<step> steps_;
+};
+
+struct terminal_case {
+  std::string name;
+  version program;
+  session_kind kind;
+  std::vector<step> steps;
+  std::optional<std::string> file_after;
+  int status = 0;
+};
+
+const rec kZhang{1, "2", "张三", 8, 0, 9, 30};
+
+// Every choice in turn, with the clear sequence exactly before the served choices from 1
+// to 9 and neither before an ignored choice nor before the closing message.
+terminal_case every_choice(version v, const std::string& locale) {
+  session_kind kind;
+  kind.locale = locale;
+  script s(kind);
+  const rec changed{1, "2", "张三", 8, 5, 9, 35};
+  s.choose(10).choose(-1);
+  s.choose(1).cleared().enter({kZhang});
+  s.choose(2).cleared().show("请输入学号：\n").type("1");
+  s.show("本次上机时间为90分钟，消费金额为9.000000元(注：上机0.1元/分钟)\n");
+  s.choose(3).cleared().show("请输入学号：\n").type("1").show(query(kZhang));
+  s.choose(4).cleared().show("请输入班级:\n").type("2").show(query(kZhang));
+  s.choose(5).cleared().show("请输入姓名:\n").type("张三").show(query(kZhang));
+  switch (v) {
+    case version::v30:
+      s.choose(6).cleared().show("请输入该学生的学号：\n").type("1");
+      s.show("请输入修改后的上机时间、下机时间：\n").type("8 5 9 35").show("85935修改成功！");
+      s.choose(7).cleared().type("3 4 李四 10 0 11 0");
+      s.choose(8).cleared().show("请输入学号\n").type("3").show(listing(changed)).show("删除成功！\n");
+      s.choose(9).cleared().show(listing(changed));
+      break;
+    case version::v20:
+      s.choose(6);  // idle: the menu again at once
+      s.choose(7).cleared().type("3 4 李四 10 0 11 0");
+      s.choose(8).cleared().show("请输入学号\n").type("3").show("删除成功！\n");
+      s.choose(9);  // idle
+      break;
+    case version::v10:
+      // Each of these starts from the file, so the change, the addition and the deletion
+      // are gone by the next choice.
+      s.choose(6).cleared().show("请输入该学生的学号：\n").type("1");
+      s.show("请输入修改后的上机时间、下机时间：\n").type("8 5 9 35").show("85935修改成功！");
+      s.choose(7).cleared().type("3 4 李四 10 0 11 0");
+      s.choose(8).cleared().show("请输入学号\n").type("1");
+      s.choose(9).cleared().show(query(kZhang));
+      break;
+  }
+  s.leave();
+  std::string where = locale == kUtf8Locale ? "utf8_terminal" : "c_locale_terminal";
+  return {program_of(v) + "_every_choice_on_" + where, v, kind, s.steps(),
+          record_file(v, {kZhang})};
+}
+
+// A name typed in Chinese is stored as GBK and found again by the name look-up.
+terminal_case name_round_trip(version v, const std::string& label, const session_kind& kind) {
+  script s(kind);
+  s.choose(1).cleared().enter({kZhang});
+  s.choose(5).cleared().show("请输入姓名:\n").type("张三").show(query(kZhang));
+  s.leave();
+  return {program_of(v) + "_name_round_trip_" + label, v, kind, s.steps(),
+          record_file(v, {kZhang})};
+}
+
+// The 19 bytes of a name are counted in GBK, after the conversion: ten Chinese
+// characters typed keep nine, and the cut never splits a character.
+terminal_case long_names(version v) {
+  session_kind kind;
+  script s(kind);
+  const std::vector<rec> kept{
+      {1, "1", "一二三四五六七八九", 0, 0, 0, 1},
+      {2, "1", "a一二三四五六七八九", 0, 0, 0, 2},  // 19 bytes: whole
+      {3, "1", "ab一二三四五六七八", 0, 0, 0, 3},   // 20 bytes typed: cut at 18
+      {4, "1", "一二三四五六七八九", 0, 0, 0, 4},   // 18 bytes: whole
+  };
+  const std::vector<std::string> typed{"一二三四五六七八九十", "a一二三四五六七八九",
+                                       "ab一二三四五六七八九", "一二三四五六七八九"};
+  s.choose(1).cleared().enter(kept, typed);
+  // A looked-up name is cut the same way, so the overlong name finds the kept one.
+  s.choose(5).cleared().show("请输入姓名:\n").type("一二三四五六七八九十");
+  s.show(query(kept[0]) + query(kept[3]));
+  s.choose(5).cleared().show("请输入姓名:\n").type("ab一二三四五六七八九十");
+  s.show(query(kept[2]));
+  s.leave();
+  return {program_of(v) + "_long_names_cut_in_gbk", v, kind, s.steps(), record_file(v, kept)};
+}
+
+// A token GBK cannot hold is refused like a non-number: the rest of the line is dropped
+// and the prompt shown again. Bytes that are not UTF-8 at all are refused too.
+terminal_case refused_names(version v) {
+  session_kind kind;
+  script s(kind);
+  const rec wang{5, "6", "王五", 8, 0, 8, 45};
+  s.choose(1).cleared();
+  s.show("请输入学号").type("5").show("请输入班级").type("6");
+  s.show("请输入姓名").type("😀");
+  s.show("请输入姓名").type("王😀五");
+  s.show("请输入姓名").type("😀 王五");
+  s.show("请输入姓名").type_bytes(gbk("王五") + "\n");
+  s.show("请输入姓名").type("王五");
+  s.show("请输入上机时间").type("8 0").show("请输入下机时间").type("8 45");
+  s.show(kAskMore).type("0").show(kEntered);
+  s.choose(5).cleared().show("请输入姓名:\n").type("😀");
+  s.show("请输入姓名:\n").type("王五").show(query(wang));
+  s.leave();
+  return {program_of(v) + "_refuses_names_gbk_cannot_hold", v, kind, s.steps(),
+          record_file(v, {wang})};
+}
+
+// In the C locale a terminal gets no conversion: the UTF-8 bytes of a name, even of an
+// emoji, are stored and shown unchanged among the GBK texts.
+terminal_case c_locale_bytes_unchanged(version v) {
+  session_kind kind;
+  kind.locale = kCLocale;
+  script s(kind);
+  auto line = [](std::string_view no, std::string_view name) {
+    return gbk("学号：" + std::string(no) + "班级：8姓名：") + std::string(name) +
+           gbk("上机时间：8:0下机时间：9:0\n");
+  };
+  s.choose(1).cleared();
+  for (std::string_view name : {"7张三", "9😀"}) {
+    s.show("请输入学号").type(name.substr(0, 1)).show("请输入班级").type("8");
+    s.show("请输入姓名").type_bytes(std::string(name.substr(1)) + "\n");
+    s.show("请输入上机时间").type("8 0").show("请输入下机时间").type("9 0");
+    s.show(kAskMore).type(name[0] == '7' ? "1" : "0");
+  }
+  s.show(kEntered);
+  s.choose(5).cleared().show("请输入姓名:\n").type_bytes("😀\n").show_bytes(line("9", "😀"));
+  s.leave();
+  std::string file = v == version::v10 ? "7 8 张三 8 0 9 0 9 8 😀 8 0 9 0\n"
+                                        : "7 8 张三 8 0 9 0\n9 8 😀 8 0 9 0\n";
+  return {program_of(v) + "_c_locale_terminal_passes_bytes", v, kind, s.steps(), file};
+}
+
+// The input ends (Ctrl-D at the start of a line) inside an entry: the completed record is
+// kept and written, then the program leaves as at choice 0.
+terminal_case end_of_input(version v) {
+  session_kind kind;
+  script s(kind);
+  s.choose(1).cleared();
+  s.show("请输入学号").type("1").show("请输入班级").type("2").show("请输入姓名").type("张三");
+  s.show("请输入上机时间").type("8 0").show("请输入下机时间").type("9 30");
+  s.show(kAskMore).type("1").show("请输入学号").type("8").show("请输入班级").type_bytes("\x04");
+  s.show(kEntered).show(kClosing);
+  return {program_of(v) + "_end_of_input_in_entry", v, kind, s.steps(), record_file(v, {kZhang})};
+}
+
+// A name far longer than the reader keeps of a token, typed on a terminal that passes the
+// bytes on as they come: the reader's cut falls inside a character (4096 = 3 * 1365 + 1),
+// yet the kept head converts and the name keeps nine characters.
+terminal_case very_long_name(version v) {
+  session_kind kind;
+  kind.mode = line_mode::unbuffered;
+  script s(kind);
+  std::string typed;
+  for (int i = 0; i < 1500; ++i) typed += "张";
+  const rec kept{1, "2", "张张张张张张张张张", 8, 0, 9, 30};
+  s.choose(1).cleared().enter({kept}, {typed});
+  s.choose(5).cleared().show("请输入姓名:\n").type(typed).show(query(kept));
+  s.leave();
+  return {program_of(v) + "_very_long_name_on_unbuffered_terminal", v, kind, s.steps(),
+          record_file(v, {kept})};
+}
+
+std::vector<terminal_case> all_cases() {
+  std::vector<terminal_case> cases;
+  for (version v : {version::v30, version::v20, version::v10}) {
+    cases.push_back(every_choice(v, kUtf8Locale));
+    cases.push_back(every_choice(v, kCLocale));
+    cases.push_back(long_names(v));
+    cases.push_back(refused_names(v));
+    cases.push_back(c_locale_bytes_unchanged(v));
+    cases.push_back(end_of_input(v));
+    cases.push_back(very_long_name(v));
+
+    // Conversion follows each stream: only a terminal in a UTF-8 locale converts, and
+    // only a terminal is cleared.
+    session_kind piped_input;
+    piped_input.input = side::pipe;
+    cases.push_back(name_round_trip(v, "input_piped_output_on_terminal", piped_input));
+    session_kind piped_output;
+    piped_output.output = side::pipe;
+    cases.push_back(name_round_trip(v, "input_on_terminal_output_piped", piped_output));
+    session_kind piped;
+    piped.input = piped.output = side::pipe;
+    cases.push_back(name_round_trip(v, "both_piped_in_utf8_locale", piped));
+    // As a person's terminal shows it: the answers echoed, line breaks as "\r\n".
+    session_kind cooked;
+    cooked.mode = line_mode::cooked;
+    cases.push_back(name_round_trip(v, "on_cooked_terminal", cooked));
+  }
+  return cases;
+}
+
+void PrintTo(const terminal_case& c, std::ostream* os) { *os << c.name; }
+
+// Where the output first differs from the expected one, with a little of both from there.
+std::string first_difference(const std::string& got, const std::string& want) {
+  auto escaped = [](std::string_view bytes) {
+    std::string text;
+    for (unsigned char c : bytes) {
+      if (c >= 0x20 && c < 0x7F) {
+        text += static_cast<char>(c);
+      } else {
+        constexpr char kHex[] = "0123456789ABCDEF";
+        text += {'\\', 'x', kHex[c >> 4], kHex[c & 15]};
+      }
+    }
+    return text;
+  };
+  std::size_t at = 0;
+  while (at < got.size() && at < want.size() && got[at] == want[at]) ++at;
+  std::size_t from = at < 24 ? 0 : at - 24;
+  return "the output (" + std::to_string(got.size()) + " bytes) differs from the expected (" +
+         std::to_string(want.size()) + " bytes) at byte " + std::to_string(at) +
+         "; from byte " + std::to_string(from) + ":\n  got  \"" +
+         escaped(std::string_view(got).substr(from, 72)) + "\"\n  want \"" +
+         escaped(std::string_view(want).substr(from, 72)) + "\"";
+}
+
+class terminal_dialogue : public testing::TestWithParam<terminal_case> {};
+
+TEST_P(terminal_dialogue, ShowsStoresAndEndsExactly) {
+  const terminal_case& c = GetParam();
+  if (c.kind.utf8() && !utf8_locale_available()) {
+    GTEST_SKIP() << "the C.UTF-8 locale is not installed";
+  }
+  run_setup setup;
+  setup.program = kPrograms / program_of(c.program);
+  setup.locale = c.kind.locale;
+  setup.input = c.kind.input;
+  setup.output = c.kind.output;
+  setup.mode = c.kind.mode;
+  run_outcome got = run_on_terminal(setup, c.steps);
+  EXPECT_EQ(got.stalled, "");
+  const std::string want = transcript(c.steps, c.kind.mode);
+  EXPECT_TRUE(got.output == want) << first_difference(got.output, want);
+  EXPECT_EQ(got.status, c.status);
+  EXPECT_EQ(got.record_file, c.file_after);
+  EXPECT_EQ(got.errors, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, terminal_dialogue, testing::ValuesIn(all_cases()),
+                         [](const testing::TestParamInfo<terminal_case>& info) {
+                           return info.param.name;
+                         });
+
+}  // namespace
+}  // namespace terminal_test
