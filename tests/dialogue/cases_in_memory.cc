@@ -328,6 +328,9 @@ std::vector<dialogue_case> in_memory_cases(const std::string& p) {
        menu() + entry_prompts(1) + error, 1, full_device()},
       {"record_file_fails_after_end_of_input", p, directory(), "1\n" + zhang.typed() + "\n",
        menu() + entry_prompts(1) + error, 1, directory()},
+      // A batch that does not fit leaves no part of itself behind.
+      {"record_file_fills_up_in_the_middle_of_a_batch", p, file(old_line),
+       entry({zhang, li}) + "0\n", menu() + entry_prompts(2) + error, 1, file(old_line), 25},
       {"record_file_read_only", p, read_only_file(old_line), entry({zhang}) + "0\n",
        menu() + entry_prompts(1) + error, 1, file(old_line)},
       {"unwritable_record_file_untouched_without_entry", p, directory(), "3\n1\n0\n",

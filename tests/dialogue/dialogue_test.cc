@@ -141,6 +141,7 @@ TEST_P(Dialogue, Session) {
   const file_state expected_file = in_gbk(c.after);
   EXPECT_TRUE(result.file == expected_file) << "expected " << describe(expected_file)
                                             << "\ngot " << describe(result.file);
+  EXPECT_EQ(result.commands, "") << "the program ran commands to clear the screen";
   EXPECT_TRUE(result.strays.empty()) << "left in the working directory: " << [&] {
     std::string names;
     for (const std::string& name : result.strays) names += name + " ";

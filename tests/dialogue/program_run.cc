@@ -11,11 +11,9 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <stdexcept>
 #include <system_error>
 
@@ -108,9 +106,22 @@ file_state look_at(const fs::path& record_file) {
   return {file_state::kind::other, ""};
 }
 
-// The environment of the program: the C locale and no terminal; sanitizer settings pass.
-std::vector<std::string> program_environment() {
-  std::vector<std::string> env = {"LC_ALL=C", "PATH=/usr/bin:/bin"};
+// Commands that clear a screen, placed first on the program's PATH: each one run notes
+// itself in `log` and prints nothing.
+void lay_traps(const fs::path& bin, const fs::path& log) {
+  fs::create_directory(bin);
+  for (const char* command : {"cls", "clear", "tput", "reset", "printf", "echo"}) {
+    const fs::path trap = bin / command;
+    write_all(trap, "#!/bin/sh\necho \"" + std::string(command) + " $*\" >> '" + log.string() +
+                        "'\n");
+    fs::permissions(trap, fs::perms::owner_all);
+  }
+}
+
+// The environment of the program: the C locale, the traps first on PATH; sanitizer
+// settings pass.
+std::vector<std::string> program_environment(const fs::path& bin) {
+  std::vector<std::string> env = {"LC_ALL=C", "PATH=" + bin.string() + ":/usr/bin:/bin"};
   for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
     if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
   }
@@ -123,12 +134,13 @@ struct child_process {
   int output;  // read end of its standard output
 };
 
-child_process start(const run_request& request, const fs::path& work, const fs::path& errors) {
+child_process start(const run_request& request, const fs::path& work, const fs::path& bin,
+                    const fs::path& errors) {
   int in_pipe[2];
   int out_pipe[2];
   if (pipe2(in_pipe, O_CLOEXEC) != 0 || pipe2(out_pipe, O_CLOEXEC) != 0) fail("pipe");
 
-  std::vector<std::string> env = program_environment();
+  std::vector<std::string> env = program_environment(bin);
   std::vector<char*> envp;
   for (std::string& entry : env) envp.push_back(entry.data());
   envp.push_back(nullptr);
@@ -257,12 +269,15 @@ run_result run_program(const run_request& request) {
   scratch_directory scratch;
   const fs::path work = scratch.path() / "work";
   const fs::path errors = scratch.path() / "stderr";
+  const fs::path bin = scratch.path() / "bin";
+  const fs::path commands = scratch.path() / "commands";
   fs::create_directory(work);
+  lay_traps(bin, commands);
   const fs::path record_file = work / "student.txt";
   lay_out(record_file, request.before);
 
   run_result result;
-  result.status = converse(request, start(request, work, errors), result.output);
+  result.status = converse(request, start(request, work, bin, errors), result.output);
   result.file = look_at(record_file);
   for (const auto& entry : fs::directory_iterator(work)) {
     if (entry.path().filename() != "student.txt") {
@@ -270,6 +285,7 @@ run_result run_program(const run_request& request) {
     }
   }
   result.errors = read_all(errors);
+  result.commands = read_all(commands);
   fs::permissions(work, fs::perms::owner_all);  // so that the directory can be removed
   return result;
 }

@@ -52,6 +52,7 @@ struct run_result {
   file_state file;
   std::vector<std::string> strays;  // names in the working directory other than student.txt
   std::string errors;               // standard error, for failure messages
+  std::string commands;  // commands the program ran through PATH to clear the screen, a line each
 };
 
 run_result run_program(const run_request& request);
