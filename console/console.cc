@@ -12,20 +12,6 @@ std::unique_ptr<byte_sink> converter_for(byte_sink& out, const console_options& 
   return options.utf8_output ? make_utf8_sink(out) : nullptr;
 }
 
-// The kept head of an overlong token may end inside a UTF-8 character; that character
-// is left out, as the rest of the token is.
-std::string_view whole_utf8_characters(std::string_view head) {
-  std::size_t trail = 0;
-  while (trail < 3 && trail < head.size() &&
-         (static_cast<unsigned char>(head[head.size() - 1 - trail]) & 0xC0) == 0x80) {
-    ++trail;
-  }
-  if (trail == head.size()) return head;
-  auto lead = static_cast<unsigned char>(head[head.size() - 1 - trail]);
-  std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-  return length > trail + 1 ? head.substr(0, head.size() - 1 - trail) : head;
-}
-
 }  // namespace
 
 console::console(byte_source& in, byte_sink& out, console_options options)
@@ -58,7 +44,6 @@ console::read_result console::read(text_field& value) {
   if (!token) return read_result::end;
   std::optional<std::string> converted;
   if (options_.utf8_input) {
-    if (token->size() == token_reader::kMaxToken) token = whole_utf8_characters(*token);
     converted = utf8_to_gbk(*token);
     if (!converted) return read_result::unfit;
     token = *converted;
