@@ -41,6 +41,9 @@ std::optional<std::string_view> token_reader::next() {
     while (at < limit && !space(*at)) ++at;
     length = at - start;
     if (length == kMaxToken) {
+      if (begin_ + length == end_ && !refill()) break;  // ends with the input
+      if (space(buffer_[begin_ + length])) break;        // exactly kMaxToken bytes
+      if (shorten_zero_run(length)) continue;
       drop_token_tail(length);
       break;
     }
@@ -49,6 +52,21 @@ std::optional<std::string_view> token_reader::next() {
   std::string_view token(buffer_.get() + begin_, length);
   begin_ += length;
   return token;
+}
+
+bool token_reader::shorten_zero_run(std::size_t& length) {
+  const char* token = buffer_.get() + begin_;
+  std::size_t sign = token[0] == '+' || token[0] == '-' ? 1 : 0;
+  std::size_t zeros = 0;
+  while (sign + zeros < length && token[sign + zeros] == '0') ++zeros;
+  if (zeros <= kKeptZeros) return false;
+  // The token now starts further on, inside the run, and its sign moves along.
+  std::size_t dropped = zeros - kKeptZeros;
+  char first = token[0];
+  begin_ += dropped;
+  buffer_[begin_] = first;
+  length -= dropped;
+  return true;
 }
 
 void token_reader::drop_token_tail(std::size_t head) {

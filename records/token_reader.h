@@ -17,6 +17,10 @@ class token_reader {
   // The longest token kept whole; of a longer one the first kMaxToken bytes are kept and
   // the rest is skipped. No field takes more than a few dozen bytes of a token.
   static constexpr std::size_t kMaxToken = 1 << 12;
+  // Before a longer token is cut, a run of more than kKeptZeros zeros at its start (after
+  // an optional sign) is shortened to kKeptZeros zeros. The token is then still a number
+  // exactly when it is one whole, of the same value, and its first bytes are unchanged.
+  static constexpr std::size_t kKeptZeros = 32;
 
   // `before_block` runs just before each read from `source`, which may wait for input.
   explicit token_reader(byte_source& source, void (*before_block)(void*) = nullptr,
@@ -35,6 +39,9 @@ class token_reader {
  private:
   // Moves the unread bytes to the front and reads more behind them; false at end.
   bool refill();
+  // Shortens the zero run at the start of an overlong token whose first `length` bytes
+  // start at begin_; false when the run is already short.
+  bool shorten_zero_run(std::size_t& length);
   // Drops the rest of an overlong token whose first `head` bytes start at begin_.
   void drop_token_tail(std::size_t head);
 
