@@ -143,11 +143,7 @@ bool student_file(const record_list<student10>& list, const std::filesystem::pat
   return true;
 }
 
-namespace {
-
-// Reads one record's seven fields; nullopt when the input ends or a field does not fit.
-std::optional<student10> read_record(token_reader& tokens) {
-  student10 record;
+bool read_record(token_reader& tokens, student10& record) {
   auto number = [&tokens](int32_t& field) {
     auto token = tokens.next();
     if (!token) return false;
@@ -163,15 +159,10 @@ std::optional<student10> read_record(token_reader& tokens) {
     field.assign(*token);
     return !field.view().empty();
   };
-  if (number(record.no) && text(record.classno) && text(record.name) &&
-      number(record.on_hour) && number(record.on_minute) && number(record.off_hour) &&
-      number(record.off_minute)) {
-    return record;
-  }
-  return std::nullopt;
+  return number(record.no) && text(record.classno) && text(record.name) &&
+         number(record.on_hour) && number(record.on_minute) && number(record.off_hour) &&
+         number(record.off_minute);
 }
-
-}  // namespace
 
 record_list<student10> studebt_open(const std::filesystem::path& dir) {
   record_list<student10> list;
@@ -179,6 +170,7 @@ record_list<student10> studebt_open(const std::filesystem::path& dir) {
   if (fd.get() < 0) return list;
   fd_source source(fd.get());
   token_reader tokens(source);
-  while (auto record = read_record(tokens)) list.append(*record);
+  student10 record;
+  while (read_record(tokens, record)) list.append(record);
   return list;
 }

@@ -18,6 +18,7 @@
 
 #include "records/record_list.h"
 #include "records/student.h"
+#include "records/token_reader.h"
 
 inline constexpr const char kRecordFileName[] = "student.txt";
 
@@ -31,6 +32,11 @@ bool student_write(const record_list<student>& list, const std::filesystem::path
 // new content at every moment. False, with the file as it was, when it exists and may
 // not be written, or when the new content cannot be written whole.
 bool student_file(const record_list<student10>& list, const std::filesystem::path& dir);
+
+// Reads the next record of the 1.0 form from `tokens` into `record`: the loader's work
+// for one record. False when the input ends or a field does not fit, and then `record`
+// holds no meaningful value.
+bool read_record(token_reader& tokens, student10& record);
 
 // Loads the records of the file (1.0). A missing or unreadable file gives an empty list;
 // loading stops at the first record that cannot be read whole, and that record is
