@@ -15,12 +15,12 @@
 
 #include "records/byte_stream.h"
 #include "records/fields.h"
-#include "unit_text.h"
+#include "support/text.h"
 
 namespace {
 
-using unit::gbk;
-using unit::repeat;
+using support::gbk;
+using support::repeat;
 
 constexpr int32_t kUnsetNumber = -99;
 constexpr std::string_view kUnsetText = "unset";

@@ -10,12 +10,12 @@
 
 #include <gtest/gtest.h>
 
-#include "unit_text.h"
+#include "support/text.h"
 
 namespace {
 
-using unit::gbk;
-using unit::repeat;
+using support::gbk;
+using support::repeat;
 
 struct number_case {
   std::string token;

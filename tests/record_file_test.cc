@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <limits>
 #include <set>
 #include <sstream>
@@ -22,13 +21,14 @@
 
 #include "records/record_list.h"
 #include "records/student.h"
-#include "unit_text.h"
+#include "support/files.h"
+#include "support/text.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using unit::gbk;
-using unit::repeat;
+using support::gbk;
+using support::repeat;
 
 constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
 constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
@@ -100,10 +100,7 @@ class RecordFile : public ::testing::Test {
 
   fs::path file() const { return dir_ / "student.txt"; }
 
-  std::string read(const fs::path& path) const {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string read(const fs::path& path) const { return support::read_file(path); }
   std::string content() const { return read(file()); }
 
   void write(const fs::path& path, std::string_view bytes) const {

@@ -14,11 +14,11 @@
 #include "records/byte_stream.h"
 #include "records/record_list.h"
 #include "records/student.h"
-#include "unit_text.h"
+#include "support/text.h"
 
 namespace {
 
-using unit::gbk;
+using support::gbk;
 
 constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
 constexpr int32_t kMin = std::numeric_limits<int32_t>::min();

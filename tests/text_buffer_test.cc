@@ -13,11 +13,11 @@
 #include <gtest/gtest.h>
 
 #include "records/byte_stream.h"
-#include "unit_text.h"
+#include "support/text.h"
 
 namespace {
 
-using unit::repeat;
+using support::repeat;
 
 std::string printf_fixed(double value) {
   int length = std::snprintf(nullptr, 0, "%f", value);

@@ -13,11 +13,11 @@
 #include <gtest/gtest.h>
 
 #include "records/byte_stream.h"
-#include "unit_text.h"
+#include "support/text.h"
 
 namespace {
 
-using unit::repeat;
+using support::repeat;
 
 // Every token of the input, in order.
 std::vector<std::string> all_tokens(std::string_view input, std::size_t piece) {

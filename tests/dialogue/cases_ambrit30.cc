@@ -1,21 +1,12 @@
 // Sessions of the 3.0 program: the shared in-memory sessions, and those of its full
 // listing, modification and deletion.
 #include "dialogue_case.h"
+#include "periods.h"
 #include "screen.h"
 
 namespace dialogue {
 
 namespace {
-
-const rec zhang{1, "3", "张三", 8, 30, 10, 15};
-const rec li{2, "4", "李四", 9, 50, 11, 5};
-const rec wang{3, "3", "王五", 8, 5, 9, 0};
-const rec zhao{1, "5", "赵六", 0, 0, 23, 59};  // the same number as zhang
-
-const rec a1{1, "3", "甲", 1, 0, 2, 0};
-const rec a2{2, "3", "乙", 3, 0, 4, 0};
-const rec a3{3, "3", "丙", 5, 0, 6, 0};
-const rec a4{4, "3", "丁", 7, 0, 8, 0};
 
 const std::string p = ambrit30;
 

@@ -1,21 +1,12 @@
 // Sessions of the 2.0 program: the shared in-memory sessions, its idle choices 6 and 9,
 // and its deletion, which shows no listing.
 #include "dialogue_case.h"
+#include "periods.h"
 #include "screen.h"
 
 namespace dialogue {
 
 namespace {
-
-const rec zhang{1, "3", "张三", 8, 30, 10, 15};
-const rec li{2, "4", "李四", 9, 50, 11, 5};
-const rec zhao{1, "5", "赵六", 0, 0, 23, 59};  // the same number as zhang
-
-// All of class 3: the look-up of class 3 shows the whole list in its order.
-const rec a1{1, "3", "甲", 1, 0, 2, 0};
-const rec a2{2, "3", "乙", 3, 0, 4, 0};
-const rec a3{3, "3", "丙", 5, 0, 6, 0};
-const rec a4{4, "3", "丁", 7, 0, 8, 0};
 
 const std::string p = kettrel20;
 

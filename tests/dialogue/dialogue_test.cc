@@ -10,9 +10,9 @@
 #include <gtest/gtest.h>
 
 #include "dialogue_case.h"
-#include "gbk.h"
 #include "program_run.h"
 #include "screen.h"
+#include "support/text.h"
 
 namespace dialogue {
 namespace {
@@ -21,7 +21,10 @@ std::string program_path(const std::string& program) {
   return std::string(LAB_PROGRAM_DIR) + "/" + program;
 }
 
-file_state in_gbk(const file_state& state) { return {state.what, gbk(state.bytes)}; }
+// The texts of the cases may carry bytes that are not UTF-8, such as "\xFE", as they are.
+file_state in_gbk(const file_state& state) {
+  return {state.what, gbk_with_raw_bytes(state.bytes)};
+}
 
 std::string describe(int status) {
   if (status == kWaiting) return "still waiting for input";
@@ -120,11 +123,11 @@ TEST_P(Dialogue, Session) {
     GTEST_SKIP() << "read-only files and directories bar no one running as root";
   }
 
-  const std::string expected_output = gbk(c.output);
+  const std::string expected_output = gbk_with_raw_bytes(c.output);
   run_request request;
   request.program = path;
   request.before = in_gbk(c.before);
-  request.input = gbk(c.input);
+  request.input = gbk_with_raw_bytes(c.input);
   request.hold_input = c.status == kWaiting;
   request.hold_until = expected_output.size();
   request.file_size_limit = c.file_size_limit;

@@ -12,10 +12,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
-#include <system_error>
+
+#include "support/child.h"
+#include "support/files.h"
 
 namespace dialogue {
 namespace {
@@ -27,60 +27,28 @@ constexpr auto kRunLimit = std::chrono::seconds(20);
 constexpr auto kHoldLimit = std::chrono::seconds(10);
 constexpr auto kHoldQuiet = std::chrono::milliseconds(300);
 
-[[noreturn]] void fail(const std::string& what) {
-  throw std::system_error(errno, std::generic_category(), what);
-}
-
-std::string read_all(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void write_all(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out.flush()) fail("cannot write " + path.string());
-}
-
-// A fresh directory under the system's temporary directory, removed with all its content
-// when the run is over.
-class scratch_directory {
- public:
-  scratch_directory() {
-    std::string pattern = (fs::temp_directory_path() / "dialogue-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) fail("mkdtemp");
-    path_ = pattern;
-  }
-  ~scratch_directory() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  scratch_directory(const scratch_directory&) = delete;
-  scratch_directory& operator=(const scratch_directory&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using support::fail;
+using support::read_file;
+using support::write_file;
 
 void lay_out(const fs::path& record_file, const file_state& before) {
   switch (before.what) {
     case file_state::kind::absent:
       break;
     case file_state::kind::regular:
-      write_all(record_file, before.bytes);
+      write_file(record_file, before.bytes);
       break;
     case file_state::kind::directory:
       // Not empty, so that removing it the way one removes a file fails too.
       fs::create_directory(record_file);
-      write_all(record_file / "keep", "");
+      write_file(record_file / "keep", "");
       break;
     case file_state::kind::full_device:
       fs::create_symlink("/dev/full", record_file);
       break;
     case file_state::kind::read_only_file:
     case file_state::kind::read_only_directory:
-      write_all(record_file, before.bytes);
+      write_file(record_file, before.bytes);
       fs::permissions(record_file, fs::perms::owner_read | fs::perms::group_read |
                                        fs::perms::others_read);
       if (before.what == file_state::kind::read_only_directory) {
@@ -98,7 +66,7 @@ void lay_out(const fs::path& record_file, const file_state& before) {
 file_state look_at(const fs::path& record_file) {
   struct stat info;
   if (lstat(record_file.c_str(), &info) != 0) return {file_state::kind::absent, ""};
-  if (S_ISREG(info.st_mode)) return {file_state::kind::regular, read_all(record_file)};
+  if (S_ISREG(info.st_mode)) return {file_state::kind::regular, read_file(record_file)};
   if (S_ISDIR(info.st_mode)) return {file_state::kind::directory, ""};
   if (S_ISLNK(info.st_mode) && fs::read_symlink(record_file) == "/dev/full") {
     return {file_state::kind::full_device, ""};
@@ -112,8 +80,8 @@ void lay_traps(const fs::path& bin, const fs::path& log) {
   fs::create_directory(bin);
   for (const char* command : {"cls", "clear", "tput", "reset", "printf", "echo"}) {
     const fs::path trap = bin / command;
-    write_all(trap, "#!/bin/sh\necho \"" + std::string(command) + " $*\" >> '" + log.string() +
-                        "'\n");
+    write_file(trap, "#!/bin/sh\necho \"" + std::string(command) + " $*\" >> '" +
+                         log.string() + "'\n");
     fs::permissions(trap, fs::perms::owner_all);
   }
 }
@@ -140,14 +108,8 @@ child_process start(const run_request& request, const fs::path& work, const fs::
   int out_pipe[2];
   if (pipe2(in_pipe, O_CLOEXEC) != 0 || pipe2(out_pipe, O_CLOEXEC) != 0) fail("pipe");
 
-  std::vector<std::string> env = program_environment(bin);
-  std::vector<char*> envp;
-  for (std::string& entry : env) envp.push_back(entry.data());
-  envp.push_back(nullptr);
-  std::string program = request.program;
-  std::string name = fs::path(program).filename().string();
-  char* argv[] = {name.data(), nullptr};
-  std::string work_dir = work.string();
+  support::exec_args program(request.program, fs::path(request.program).filename().string(),
+                             program_environment(bin), work.string());
   std::string errors_file = errors.string();
 
   pid_t pid = fork();
@@ -155,10 +117,7 @@ child_process start(const run_request& request, const fs::path& work, const fs::
   if (pid == 0) {
     // Child: only plain system calls from here to exec.
     int err = open(errors_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (chdir(work_dir.c_str()) != 0 || err < 0 || dup2(in_pipe[0], 0) < 0 ||
-        dup2(out_pipe[1], 1) < 0 || dup2(err, 2) < 0) {
-      _exit(126);
-    }
+    if (err < 0) _exit(126);
     signal(SIGPIPE, SIG_DFL);
     if (request.file_size_limit >= 0) {
       // A write past the limit then fails with EFBIG instead of killing the program.
@@ -167,19 +126,12 @@ child_process start(const run_request& request, const fs::path& work, const fs::
                    static_cast<rlim_t>(request.file_size_limit)};
       setrlimit(RLIMIT_FSIZE, &limit);
     }
-    execve(program.c_str(), argv, envp.data());
-    _exit(127);
+    program.exec(in_pipe[0], out_pipe[1], err);
   }
   close(in_pipe[0]);
   close(out_pipe[1]);
   fcntl(in_pipe[1], F_SETFL, O_NONBLOCK);
   return {pid, in_pipe[1], out_pipe[0]};
-}
-
-int decode(int wait_status) {
-  if (WIFEXITED(wait_status)) return WEXITSTATUS(wait_status);
-  if (WIFSIGNALED(wait_status)) return kSignalled + WTERMSIG(wait_status);
-  return kSignalled;
 }
 
 // Feeds the input and collects the output until the program closes its standard output,
@@ -241,7 +193,7 @@ int converse(const run_request& request, child_process child, std::string& outpu
     if (input >= 0) close(input);
     close(child.output);
     bool killed_here = WIFSIGNALED(wait_status) && WTERMSIG(wait_status) == SIGKILL;
-    return killed_here ? status : decode(wait_status);
+    return killed_here ? status : support::exit_status(wait_status);
   }
   if (input >= 0) close(input);
   close(child.output);
@@ -249,7 +201,7 @@ int converse(const run_request& request, child_process child, std::string& outpu
   for (;;) {
     int wait_status = 0;
     pid_t done = waitpid(child.pid, &wait_status, WNOHANG);
-    if (done == child.pid) return decode(wait_status);
+    if (done == child.pid) return support::exit_status(wait_status);
     if (done < 0 && errno != EINTR) fail("waitpid");
     if (clock::now() >= limit) {
       kill(child.pid, SIGKILL);
@@ -266,7 +218,7 @@ run_result run_program(const run_request& request) {
   // Writing to the input of a program that has already ended must not end the tests.
   signal(SIGPIPE, SIG_IGN);
 
-  scratch_directory scratch;
+  support::scratch_directory scratch("dialogue-");
   const fs::path work = scratch.path() / "work";
   const fs::path errors = scratch.path() / "stderr";
   const fs::path bin = scratch.path() / "bin";
@@ -284,8 +236,8 @@ run_result run_program(const run_request& request) {
       result.strays.push_back(entry.path().filename().string());
     }
   }
-  result.errors = read_all(errors);
-  result.commands = read_all(commands);
+  result.errors = read_file(errors);
+  result.commands = read_file(commands);
   fs::permissions(work, fs::perms::owner_all);  // so that the directory can be removed
   return result;
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "support/child.h"
+
 namespace dialogue {
 
 // What stands at "student.txt" in the working directory.
@@ -32,7 +34,7 @@ struct file_state {
 // Exit statuses beyond the program's own.
 inline constexpr int kWaiting = -1;    // still running, waiting for input, when it was ended
 inline constexpr int kTimedOut = -2;   // ended after running far too long
-inline constexpr int kSignalled = 1000;  // kSignalled + N: killed by signal N
+inline constexpr int kSignalled = support::kSignalled;  // kSignalled + N: killed by signal N
 
 struct run_request {
   std::string program;  // path of the executable

@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "console/terminal.h"
-#include "gbk_text.h"
 #include "records/byte_stream.h"
 #include "records/token_reader.h"
+#include "support/text.h"
 
 namespace terminal_test {
 namespace {
+
+using support::gbk;
 
 const std::string kText = "学号：12 姓名：张三\t上机时间：8:5\n本次上机时间为90分钟，消费金额为9.000000元\n";
 

@@ -13,10 +13,10 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <fstream>
-#include <iterator>
-#include <system_error>
 #include <utility>
+
+#include "support/child.h"
+#include "support/files.h"
 
 extern char** environ;
 
@@ -29,9 +29,9 @@ using clock = std::chrono::steady_clock;
 // Generous: a run takes milliseconds, but a loaded machine or a sanitizer build is slow.
 constexpr auto kRunLimit = std::chrono::seconds(30);
 
-[[noreturn]] void fail(const std::string& what) {
-  throw std::system_error(errno, std::generic_category(), what);
-}
+using support::fail;
+using support::read_file;
+using support::write_file;
 
 // A descriptor that closes itself.
 class descriptor {
@@ -103,36 +103,6 @@ terminal_ends make_terminal(line_mode mode) {
   return {std::move(master), std::move(slave)};
 }
 
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void write_file(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out.flush()) fail("cannot write " + path.string());
-}
-
-class scratch_directory {
- public:
-  scratch_directory() {
-    std::string pattern = (fs::temp_directory_path() / "terminal-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) fail("mkdtemp");
-    path_ = pattern;
-  }
-  ~scratch_directory() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  scratch_directory(const scratch_directory&) = delete;
-  scratch_directory& operator=(const scratch_directory&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
 // The environment of the program: this one without any locale variable, plus LC_ALL.
 std::vector<std::string> program_environment(const std::string& locale) {
   std::vector<std::string> variables;
@@ -185,13 +155,8 @@ class running_program {
     int child_out = setup.output == side::terminal ? terminal.slave.get() : output.write.get();
 
     // Everything the child needs is made before fork, so that it only makes system calls.
-    std::string program = setup.program.string();
-    std::string where = dir.string();
-    std::vector<std::string> environment = program_environment(setup.locale);
-    std::vector<char*> envp;
-    for (std::string& variable : environment) envp.push_back(variable.data());
-    envp.push_back(nullptr);
-    char* argv[] = {program.data(), nullptr};
+    support::exec_args program(setup.program.string(), setup.program.string(),
+                               program_environment(setup.locale), dir.string());
     int slave = terminal.slave.get();
     int error_end = errors.write.get();
 
@@ -203,12 +168,7 @@ class running_program {
       // shell would start it.
       setsid();
       if (slave >= 0) ioctl(slave, TIOCSCTTY, 0);
-      if (dup2(child_in, STDIN_FILENO) < 0 || dup2(child_out, STDOUT_FILENO) < 0 ||
-          dup2(error_end, STDERR_FILENO) < 0 || chdir(where.c_str()) != 0) {
-        _exit(126);
-      }
-      execve(program.c_str(), argv, envp.data());
-      _exit(127);
+      program.exec(child_in, child_out, error_end);
     }
     master_ = std::move(terminal.master);
     typing_ = setup.input == side::terminal ? master_.get() : input.write.release();
@@ -257,8 +217,7 @@ class running_program {
       pid_t done = waitpid(pid_, &status, WNOHANG);
       if (done == pid_) {
         reaped_ = true;
-        if (WIFEXITED(status)) return WEXITSTATUS(status);
-        return kSignalled + WTERMSIG(status);
+        return support::exit_status(status);
       }
       if (done < 0 && errno != EINTR) fail("waitpid");
       if (clock::now() >= deadline_) return kTimedOut;
@@ -277,7 +236,7 @@ class running_program {
       return kTimedOut;
     }
     reaped_ = true;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : kSignalled + WTERMSIG(status);
+    return support::exit_status(status);
   }
 
   const std::string& output() const { return output_; }
@@ -337,7 +296,7 @@ std::string transcript(const std::vector<step>& steps, line_mode mode) {
 }
 
 run_outcome run_on_terminal(const run_setup& setup, const std::vector<step>& steps) {
-  scratch_directory dir;
+  support::scratch_directory dir("terminal-");
   const fs::path record_file = dir.path() / "student.txt";
   if (setup.record_file) write_file(record_file, *setup.record_file);
 

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "support/child.h"
+
 namespace terminal_test {
 
 // Where a standard stream of the program goes.
@@ -45,7 +47,7 @@ struct run_setup {
 };
 
 inline constexpr int kTimedOut = -1;     // killed: it ran far too long, or went astray
-inline constexpr int kSignalled = 1000;  // kSignalled + N: ended by signal N
+inline constexpr int kSignalled = support::kSignalled;  // kSignalled + N: ended by signal N
 
 struct run_outcome {
   std::string output;  // every byte that reached the output side

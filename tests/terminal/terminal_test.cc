@@ -6,6 +6,7 @@
 // Every text below is UTF-8 and is turned into what the program must show and read by
 // the session's encodings: unchanged for a UTF-8 terminal, GBK (through iconv) otherwise.
 #include <gtest/gtest.h>
+#include <locale.h>
 
 #include <filesystem>
 #include <optional>
@@ -14,11 +15,17 @@
 #include <string_view>
 #include <vector>
 
-#include "gbk_text.h"
+#include "support/period.h"
+#include "support/screen.h"
+#include "support/text.h"
 #include "terminal_run.h"
 
 namespace terminal_test {
 namespace {
+
+// The menu, the messages and the prompts, the periods of use with their lines on the
+// screen and in "student.txt", and gbk(), as the dialogue tests know them too.
+using namespace support;
 
 const std::filesystem::path kPrograms = LAB_PROGRAM_DIR;
 
@@ -27,6 +34,14 @@ constexpr std::string_view kClear = "\x1b[H\x1b[2J\x1b[3J";
 
 const std::string kUtf8Locale = "C.UTF-8";
 const std::string kCLocale = "C";
+
+// Whether the C.UTF-8 locale is installed.
+bool utf8_locale_available() {
+  locale_t locale = newlocale(LC_ALL_MASK, kUtf8Locale.c_str(), locale_t{});
+  if (locale == locale_t{}) return false;
+  freelocale(locale);
+  return true;
+}
 
 using encoding = std::string (*)(std::string_view);
 std::string unchanged(std::string_view text) { return std::string(text); }
@@ -42,64 +57,10 @@ std::string program_of(version v) {
   return {};
 }
 
-const std::string kMenu =
-    "\t\t**************************************\t\t\n"
-    "1.__初始化学生信息\n"
-    "2.__结账\n"
-    "3.__按学号查询\n"
-    "4.__按班级查询\n"
-    "5.__按姓名查询\n"
-    "6.__修改学生上机档案\n"
-    "7.__增添学生信息\n"
-    "8.__删除学生信息\n"
-    "9.__显示全部上机学生信息\n"
-    "0.__退出系统\n"
-    "\t\t*****请选择想要实现的功能序号*****\t\t\n";
-const std::string kClosing = "本次操作成功，已录入在案！\n";
-const std::string kEntered = "初始化信息成功！（信息已成功录入student文件）\n";
-const std::string kAskMore = "停止输入请按0继续输入请按1\n";
-
-// One period of use, its name as the operator reads it (UTF-8).
-struct rec {
-  int no;
-  std::string classno;
-  std::string name;
-  int on_hour, on_minute, off_hour, off_minute;
-};
-
-std::string times(const rec& r, std::string_view gap) {
-  return "上机时间：" + std::to_string(r.on_hour) + ":" + std::to_string(r.on_minute) +
-         std::string(gap) + "下机时间：" + std::to_string(r.off_hour) + ":" +
-         std::to_string(r.off_minute) + "\n";
-}
-
-// The look-up line (also the 1.0 listing), and the 3.0 listing line.
-std::string query(const rec& r) {
-  return "学号：" + std::to_string(r.no) + "班级：" + r.classno + "姓名：" + r.name + times(r, "");
-}
-std::string listing(const rec& r) {
-  return "学号：" + std::to_string(r.no) + " 班级：" + r.classno + " 姓名：" + r.name + " " +
-         times(r, " ");
-}
-
-// A record as the record file holds it: fields separated by one space, the name in GBK.
-std::string stored(const rec& r) {
-  return std::to_string(r.no) + " " + r.classno + " " + gbk(r.name) + " " +
-         std::to_string(r.on_hour) + " " + std::to_string(r.on_minute) + " " +
-         std::to_string(r.off_hour) + " " + std::to_string(r.off_minute);
-}
-
 // "student.txt" after the records were written: a line each (3.0, 2.0), or all on one
 // line (1.0).
 std::string record_file(version v, const std::vector<rec>& records) {
-  std::string file;
-  for (const rec& r : records) {
-    if (v == version::v10 && !file.empty()) file += " ";
-    file += stored(r);
-    if (v != version::v10) file += "\n";
-  }
-  if (v == version::v10) file += "\n";
-  return file;
+  return gbk(v == version::v10 ? one_line_file(records) : lines_file(records));
 }
 
 // How a session is set up, as the scripts need to know it.
@@ -136,24 +97,24 @@ class script {
   }
 
   // The menu and the choice typed at it.
-  script& choose(int choice) { return show(kMenu).type(std::to_string(choice)); }
+  script& choose(int choice) { return show(menu()).type(std::to_string(choice)); }
   // The clear sequence, where the output is a terminal.
   script& cleared() { return kind_.clears() ? show_bytes(kClear) : *this; }
-  script& leave() { return choose(0).show(kClosing); }
+  script& leave() { return choose(0).show(closing); }
 
   // The dialogue of an entry of `records`, up to its message; the names are typed as
   // `typed_names` say when given.
   script& enter(const std::vector<rec>& records, const std::vector<std::string>& typed_names = {}) {
     for (std::size_t i = 0; i < records.size(); ++i) {
       const rec& r = records[i];
-      show("请输入学号").type(std::to_string(r.no));
-      show("请输入班级").type(r.classno);
-      show("请输入姓名").type(typed_names.empty() ? r.name : typed_names[i]);
-      show("请输入上机时间").type(std::to_string(r.on_hour) + " " + std::to_string(r.on_minute));
-      show("请输入下机时间").type(std::to_string(r.off_hour) + " " + std::to_string(r.off_minute));
-      show(kAskMore).type(i + 1 == records.size() ? "0" : "1");
+      show(ask_no).type(std::to_string(r.no));
+      show(ask_class).type(r.classno);
+      show(ask_name).type(typed_names.empty() ? r.name : typed_names[i]);
+      show(ask_on).type(std::to_string(r.on_hour) + " " + std::to_string(r.on_minute));
+      show(ask_off).type(std::to_string(r.off_hour) + " " + std::to_string(r.off_minute));
+      show(ask_more).type(i + 1 == records.size() ? "0" : "1");
     }
-    return show(kEntered);
+    return show(entered);
   }
 
   const std::vector<step>& steps() const { return steps_; }
@@ -180,36 +141,36 @@ terminal_case every_choice(version v, const std::string& locale) {
   session_kind kind;
   kind.locale = locale;
   script s(kind);
-  const rec changed{1, "2", "张三", 8, 5, 9, 35};
+  const rec corrected = kZhang.at(8, 5, 9, 35);
   s.choose(10).choose(-1);
   s.choose(1).cleared().enter({kZhang});
-  s.choose(2).cleared().show("请输入学号：\n").type("1");
-  s.show("本次上机时间为90分钟，消费金额为9.000000元(注：上机0.1元/分钟)\n");
-  s.choose(3).cleared().show("请输入学号：\n").type("1").show(query(kZhang));
-  s.choose(4).cleared().show("请输入班级:\n").type("2").show(query(kZhang));
-  s.choose(5).cleared().show("请输入姓名:\n").type("张三").show(query(kZhang));
+  s.choose(2).cleared().show(ask_settle).type("1");
+  s.show(settled("90", "9.000000"));
+  s.choose(3).cleared().show(ask_by_no).type("1").show(kZhang.query());
+  s.choose(4).cleared().show(ask_by_class).type("2").show(kZhang.query());
+  s.choose(5).cleared().show(ask_by_name).type("张三").show(kZhang.query());
   switch (v) {
     case version::v30:
-      s.choose(6).cleared().show("请输入该学生的学号：\n").type("1");
-      s.show("请输入修改后的上机时间、下机时间：\n").type("8 5 9 35").show("85935修改成功！");
+      s.choose(6).cleared().show(ask_change).type("1");
+      s.show(ask_times).type("8 5 9 35").show(changed(8, 5, 9, 35));
       s.choose(7).cleared().type("3 4 李四 10 0 11 0");
-      s.choose(8).cleared().show("请输入学号\n").type("3").show(listing(changed)).show("删除成功！\n");
-      s.choose(9).cleared().show(listing(changed));
+      s.choose(8).cleared().show(ask_delete).type("3").show(corrected.listing()).show(deleted);
+      s.choose(9).cleared().show(corrected.listing());
       break;
     case version::v20:
       s.choose(6);  // idle: the menu again at once
       s.choose(7).cleared().type("3 4 李四 10 0 11 0");
-      s.choose(8).cleared().show("请输入学号\n").type("3").show("删除成功！\n");
+      s.choose(8).cleared().show(ask_delete).type("3").show(deleted);
       s.choose(9);  // idle
       break;
     case version::v10:
       // Each of these starts from the file, so the change, the addition and the deletion
       // are gone by the next choice.
-      s.choose(6).cleared().show("请输入该学生的学号：\n").type("1");
-      s.show("请输入修改后的上机时间、下机时间：\n").type("8 5 9 35").show("85935修改成功！");
+      s.choose(6).cleared().show(ask_change).type("1");
+      s.show(ask_times).type("8 5 9 35").show(changed(8, 5, 9, 35));
       s.choose(7).cleared().type("3 4 李四 10 0 11 0");
-      s.choose(8).cleared().show("请输入学号\n").type("1");
-      s.choose(9).cleared().show(query(kZhang));
+      s.choose(8).cleared().show(ask_delete).type("1");
+      s.choose(9).cleared().show(kZhang.query());
       break;
   }
   s.leave();
@@ -222,7 +183,7 @@ terminal_case every_choice(version v, const std::string& locale) {
 terminal_case name_round_trip(version v, const std::string& label, const session_kind& kind) {
   script s(kind);
   s.choose(1).cleared().enter({kZhang});
-  s.choose(5).cleared().show("请输入姓名:\n").type("张三").show(query(kZhang));
+  s.choose(5).cleared().show(ask_by_name).type("张三").show(kZhang.query());
   s.leave();
   return {program_of(v) + "_name_round_trip_" + label, v, kind, s.steps(),
           record_file(v, {kZhang})};
@@ -243,10 +204,10 @@ terminal_case long_names(version v) {
                                        "ab一二三四五六七八九", "一二三四五六七八九"};
   s.choose(1).cleared().enter(kept, typed);
   // A looked-up name is cut the same way, so the overlong name finds the kept one.
-  s.choose(5).cleared().show("请输入姓名:\n").type("一二三四五六七八九十");
-  s.show(query(kept[0]) + query(kept[3]));
-  s.choose(5).cleared().show("请输入姓名:\n").type("ab一二三四五六七八九十");
-  s.show(query(kept[2]));
+  s.choose(5).cleared().show(ask_by_name).type("一二三四五六七八九十");
+  s.show(kept[0].query() + kept[3].query());
+  s.choose(5).cleared().show(ask_by_name).type("ab一二三四五六七八九十");
+  s.show(kept[2].query());
   s.leave();
   return {program_of(v) + "_long_names_cut_in_gbk", v, kind, s.steps(), record_file(v, kept)};
 }
@@ -258,16 +219,16 @@ terminal_case refused_names(version v) {
   script s(kind);
   const rec wang{5, "6", "王五", 8, 0, 8, 45};
   s.choose(1).cleared();
-  s.show("请输入学号").type("5").show("请输入班级").type("6");
-  s.show("请输入姓名").type("😀");
-  s.show("请输入姓名").type("王😀五");
-  s.show("请输入姓名").type("😀 王五");
-  s.show("请输入姓名").type_bytes(gbk("王五") + "\n");
-  s.show("请输入姓名").type("王五");
-  s.show("请输入上机时间").type("8 0").show("请输入下机时间").type("8 45");
-  s.show(kAskMore).type("0").show(kEntered);
-  s.choose(5).cleared().show("请输入姓名:\n").type("😀");
-  s.show("请输入姓名:\n").type("王五").show(query(wang));
+  s.show(ask_no).type("5").show(ask_class).type("6");
+  s.show(ask_name).type("😀");
+  s.show(ask_name).type("王😀五");
+  s.show(ask_name).type("😀 王五");
+  s.show(ask_name).type_bytes(gbk("王五") + "\n");
+  s.show(ask_name).type("王五");
+  s.show(ask_on).type("8 0").show(ask_off).type("8 45");
+  s.show(ask_more).type("0").show(entered);
+  s.choose(5).cleared().show(ask_by_name).type("😀");
+  s.show(ask_by_name).type("王五").show(wang.query());
   s.leave();
   return {program_of(v) + "_refuses_names_gbk_cannot_hold", v, kind, s.steps(),
           record_file(v, {wang})};
@@ -285,13 +246,13 @@ terminal_case c_locale_bytes_unchanged(version v) {
   };
   s.choose(1).cleared();
   for (std::string_view name : {"7张三", "9😀"}) {
-    s.show("请输入学号").type(name.substr(0, 1)).show("请输入班级").type("8");
-    s.show("请输入姓名").type_bytes(std::string(name.substr(1)) + "\n");
-    s.show("请输入上机时间").type("8 0").show("请输入下机时间").type("9 0");
-    s.show(kAskMore).type(name[0] == '7' ? "1" : "0");
+    s.show(ask_no).type(name.substr(0, 1)).show(ask_class).type("8");
+    s.show(ask_name).type_bytes(std::string(name.substr(1)) + "\n");
+    s.show(ask_on).type("8 0").show(ask_off).type("9 0");
+    s.show(ask_more).type(name[0] == '7' ? "1" : "0");
   }
-  s.show(kEntered);
-  s.choose(5).cleared().show("请输入姓名:\n").type_bytes("😀\n").show_bytes(line("9", "😀"));
+  s.show(entered);
+  s.choose(5).cleared().show(ask_by_name).type_bytes("😀\n").show_bytes(line("9", "😀"));
   s.leave();
   std::string file = v == version::v10 ? "7 8 张三 8 0 9 0 9 8 😀 8 0 9 0\n"
                                         : "7 8 张三 8 0 9 0\n9 8 😀 8 0 9 0\n";
@@ -304,10 +265,10 @@ terminal_case end_of_input(version v) {
   session_kind kind;
   script s(kind);
   s.choose(1).cleared();
-  s.show("请输入学号").type("1").show("请输入班级").type("2").show("请输入姓名").type("张三");
-  s.show("请输入上机时间").type("8 0").show("请输入下机时间").type("9 30");
-  s.show(kAskMore).type("1").show("请输入学号").type("8").show("请输入班级").type_bytes("\x04");
-  s.show(kEntered).show(kClosing);
+  s.show(ask_no).type("1").show(ask_class).type("2").show(ask_name).type("张三");
+  s.show(ask_on).type("8 0").show(ask_off).type("9 30");
+  s.show(ask_more).type("1").show(ask_no).type("8").show(ask_class).type_bytes("\x04");
+  s.show(entered).show(closing);
   return {program_of(v) + "_end_of_input_in_entry", v, kind, s.steps(), record_file(v, {kZhang})};
 }
 
@@ -322,7 +283,7 @@ terminal_case very_long_name(version v) {
   for (int i = 0; i < 1500; ++i) typed += "张";
   const rec kept{1, "2", "张张张张张张张张张", 8, 0, 9, 30};
   s.choose(1).cleared().enter({kept}, {typed});
-  s.choose(5).cleared().show("请输入姓名:\n").type(typed).show(query(kept));
+  s.choose(5).cleared().show(ask_by_name).type(typed).show(kept.query());
   s.leave();
   return {program_of(v) + "_very_long_name_on_unbuffered_terminal", v, kind, s.steps(),
           record_file(v, {kept})};

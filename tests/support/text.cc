@@ -1,4 +1,4 @@
-#include "gbk.h"
+#include "support/text.h"
 
 #include <iconv.h>
 
@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-namespace dialogue {
+namespace support {
 namespace {
 
 // One iconv conversion descriptor, closed when it goes out of scope.
@@ -46,16 +46,16 @@ class converter {
   iconv_t cd_;
 };
 
-}  // namespace
-
-std::string gbk(std::string_view utf8) {
+// The GBK bytes of a UTF-8 text; with `keep_raw_bytes`, a byte that cannot start a UTF-8
+// character is meant as that very byte.
+std::string convert_to_gbk(std::string_view utf8, bool keep_raw_bytes) {
   converter to_gbk("GBK", "UTF-8");
   std::string out;
   std::string_view rest = utf8;
   while (!to_gbk.convert(rest, out)) {
-    // A byte that cannot start a UTF-8 character is meant as that very byte.
     auto byte = static_cast<unsigned char>(rest.front());
-    if (byte < 0x80 || (byte >= 0xC2 && byte <= 0xF4)) {
+    bool raw = byte >= 0x80 && (byte < 0xC2 || byte > 0xF4);
+    if (!keep_raw_bytes || !raw) {
       throw std::runtime_error("not convertible to GBK: " + std::string(utf8));
     }
     out += rest.front();
@@ -63,6 +63,12 @@ std::string gbk(std::string_view utf8) {
   }
   return out;
 }
+
+}  // namespace
+
+std::string gbk(std::string_view utf8) { return convert_to_gbk(utf8, false); }
+
+std::string gbk_with_raw_bytes(std::string_view utf8) { return convert_to_gbk(utf8, true); }
 
 std::string readable(std::string_view gbk_bytes) {
   converter to_utf8("UTF-8", "GBK");
@@ -77,4 +83,11 @@ std::string readable(std::string_view gbk_bytes) {
   return out;
 }
 
-}  // namespace dialogue
+std::string repeat(std::string_view piece, std::size_t count) {
+  std::string result;
+  result.reserve(piece.size() * count);
+  for (std::size_t i = 0; i < count; ++i) result.append(piece);
+  return result;
+}
+
+}  // namespace support

@@ -1,0 +1,38 @@
+// Files a test lays out and reads back, and the fresh directory it does that in. A failing
+// system call throws std::system_error, which stops the test that met it.
+#ifndef TESTS_SUPPORT_FILES_H_
+#define TESTS_SUPPORT_FILES_H_
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace support {
+
+// Throws std::system_error for the failed call `what`, with errno.
+[[noreturn]] void fail(const std::string& what);
+
+// The exact bytes of a file; empty when it cannot be read.
+std::string read_file(const std::filesystem::path& path);
+
+// Creates or truncates a file to hold exactly `bytes`.
+void write_file(const std::filesystem::path& path, std::string_view bytes);
+
+// A fresh directory under the system's temporary directory, named `prefix` and six random
+// characters, removed with all its content when it goes out of scope.
+class scratch_directory {
+ public:
+  explicit scratch_directory(std::string_view prefix);
+  ~scratch_directory();
+  scratch_directory(const scratch_directory&) = delete;
+  scratch_directory& operator=(const scratch_directory&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace support
+
+#endif  // TESTS_SUPPORT_FILES_H_
