@@ -34,6 +34,7 @@ std::optional<std::string_view> token_reader::next() {
   }
   // The token runs to the next white space or the end of the input.
   std::size_t length = 0;
+  bool shortened = false;
   for (;;) {
     const char* start = buffer_.get() + begin_;
     const char* at = start + length;
@@ -43,12 +44,17 @@ std::optional<std::string_view> token_reader::next() {
     if (length == kMaxToken) {
       if (begin_ + length == end_ && !refill()) break;  // ends with the input
       if (space(buffer_[begin_ + length])) break;        // exactly kMaxToken bytes
-      if (shorten_zero_run(length)) continue;
+      if (shorten_zero_run(length)) {
+        shortened = true;
+        continue;
+      }
       drop_token_tail(length);
       break;
     }
     if (begin_ + length < end_ || !refill()) break;
   }
+  // The run may have gone on behind the last shortening.
+  if (shortened) shorten_zero_run(length);
   std::string_view token(buffer_.get() + begin_, length);
   begin_ += length;
   return token;
