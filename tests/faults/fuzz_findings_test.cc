@@ -1,0 +1,60 @@
+// Inputs that fuzzing found to break a rule, kept as regression cases, with the inputs
+// around them that must keep working.
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "child_process.h"
+#include "records/record_file.h"
+
+namespace faults {
+namespace {
+
+using namespace std::string_literals;
+
+struct loader_case {
+  std::string name;
+  std::string file;           // "student.txt" as found
+  std::vector<int32_t> nos;   // the numbers of the records loaded, in order
+  friend void PrintTo(const loader_case& c, std::ostream* os) { *os << c.name; }
+};
+
+class loader_round_trip : public testing::TestWithParam<loader_case> {};
+
+// Loading, writing what was loaded and loading again gives the same records.
+TEST_P(loader_round_trip, gives_back_the_records_loaded) {
+  const loader_case& c = GetParam();
+  scratch_dir dir;
+  write_file(dir.path() / "student.txt", c.file);
+  record_list<student10> loaded = studebt_open(dir.path());
+  std::vector<int32_t> nos;
+  for (const student10& record : loaded) nos.push_back(record.no);
+  EXPECT_EQ(nos, c.nos);
+
+  ASSERT_TRUE(student_file(loaded, dir.path()));
+  record_list<student10> reloaded = studebt_open(dir.path());
+  ASSERT_EQ(reloaded.size(), loaded.size());
+  auto again = reloaded.begin();
+  for (const student10& record : loaded) {
+    EXPECT_TRUE(record == *again) << "record " << record.no << " changed on the way";
+    ++again;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    files, loader_round_trip,
+    testing::Values(
+        // A text that begins with a NUL byte would be stored empty and written as no
+        // field at all, so that the next load reads every later field one place early.
+        loader_case{"class_begins_with_nul", "1 \0x Li 8 30 10 15\n2 c2 Wu 9 0 9 5\n"s, {}},
+        loader_case{"name_begins_with_nul", "1 c1 A 1 2 3 4 2 c2 \0B 1 2 3 4 3 c3 C 1 2 3 4\n"s, {1}},
+        // A NUL inside a text ends it; what comes before stays.
+        loader_case{"nul_inside_a_name", "1 c1 Li\0u 8 30 10 15\n"s, {1}},
+        loader_case{"whole_records", "1 c1 A 1 2 3 4\n2 c2 B 5 6 7 8\n", {1, 2}}),
+    [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace faults
