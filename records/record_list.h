@@ -5,6 +5,8 @@
 // The records live in a pool of blocks that the list owns, so that a record costs its
 // fields and one link and a list of a million records is released without recursion.
 // An unlinked record is released to the pool and its place serves the next append.
+// A block is raw memory until a record is appended into it, so the unused rest of the
+// newest block is never touched and costs no resident memory.
 #ifndef RECORDS_RECORD_LIST_H_
 #define RECORDS_RECORD_LIST_H_
 
@@ -16,12 +18,16 @@
 #include <utility>
 #include <vector>
 
+#include "records/block_memory.h"
+
 template <class Record>
 class record_list {
   struct node {
     Record record;
     node* next;
   };
+  // Blocks are released without running destructors.
+  static_assert(std::is_trivially_destructible_v<node>);
 
  public:
   template <bool Const>
@@ -71,7 +77,7 @@ class record_list {
     std::swap(released_, other.released_);
     std::swap(unused_, other.unused_);
     std::swap(unused_end_, other.unused_end_);
-    std::swap(block_size_, other.block_size_);
+    std::swap(block_bytes_, other.block_bytes_);
     blocks_.swap(other.blocks_);
   }
 
@@ -85,9 +91,7 @@ class record_list {
 
   // Links a copy of `record` behind the last record and returns it.
   Record& append(const Record& record) {
-    node* added = allocate();
-    added->record = record;
-    added->next = nullptr;
+    node* added = std::construct_at(allocate(), node{record, nullptr});
     (first_ ? last_->next : first_) = added;
     last_ = added;
     ++size_;
@@ -112,8 +116,11 @@ class record_list {
   }
 
  private:
-  static constexpr std::size_t kFirstBlock = 16;
-  static constexpr std::size_t kLargestBlock = 1 << 16;
+  // Block sizes in bytes: they double from the first up to two huge pages, so that the
+  // large blocks fill whole huge pages.
+  static constexpr std::size_t kFirstBlockBytes = std::size_t{1} << 10;
+  static constexpr std::size_t kLargestBlockBytes = 2 * memory_block::kHugePage;
+  static_assert(sizeof(node) <= kFirstBlockBytes);
 
   node* allocate() {
     if (released_) {
@@ -124,12 +131,12 @@ class record_list {
     if (unused_ == unused_end_) {
       // Blocks grow with the list, so a short list stays small and a long one costs
       // few allocations.
-      std::size_t count = blocks_.empty() ? kFirstBlock
-                                          : std::min(kLargestBlock, 2 * block_size_);
-      blocks_.push_back(std::make_unique_for_overwrite<node[]>(count));
-      block_size_ = count;
-      unused_ = blocks_.back().get();
-      unused_end_ = unused_ + count;
+      std::size_t bytes = blocks_.empty() ? kFirstBlockBytes
+                                          : std::min(kLargestBlockBytes, 2 * block_bytes_);
+      blocks_.emplace_back(bytes);
+      block_bytes_ = bytes;
+      unused_ = static_cast<node*>(blocks_.back().data());
+      unused_end_ = unused_ + bytes / sizeof(node);
     }
     return unused_++;
   }
@@ -140,8 +147,8 @@ class record_list {
   node* released_ = nullptr;  // unlinked records, linked through next
   node* unused_ = nullptr;    // the never used rest of the newest block
   node* unused_end_ = nullptr;
-  std::size_t block_size_ = 0;
-  std::vector<std::unique_ptr<node[]>> blocks_;
+  std::size_t block_bytes_ = 0;
+  std::vector<memory_block> blocks_;
 };
 
 #endif  // RECORDS_RECORD_LIST_H_
