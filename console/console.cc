@@ -31,12 +31,15 @@ void console::clear_screen() {
 }
 
 console::read_result console::read(int32_t& value) {
-  auto token = in_.next();
-  if (!token) return read_result::end;
-  auto number = parse_number(*token);
-  if (!number) return read_result::unfit;
-  value = *number;
-  return read_result::ok;
+  switch (in_.next_number(value)) {
+    case token_reader::number_status::number:
+      return read_result::ok;
+    case token_reader::number_status::not_number:
+      return read_result::unfit;
+    case token_reader::number_status::end:
+      break;
+  }
+  return read_result::end;
 }
 
 console::read_result console::read(text_field& value) {

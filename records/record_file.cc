@@ -143,13 +143,12 @@ bool student_file(const record_list<student10>& list, const std::filesystem::pat
   return true;
 }
 
-bool read_record(token_reader& tokens, student10& record) {
+namespace {
+
+// One record read token by token: the rules of the format, whatever the bytes are.
+bool read_record_by_tokens(token_reader& tokens, student10& record) {
   auto number = [&tokens](int32_t& field) {
-    auto token = tokens.next();
-    if (!token) return false;
-    auto value = parse_number(*token);
-    if (value) field = *value;
-    return value.has_value();
+    return tokens.next_number(field) == token_reader::number_status::number;
   };
   auto text = [&tokens](text_field& field) {
     auto token = tokens.next();
@@ -162,6 +161,74 @@ bool read_record(token_reader& tokens, student10& record) {
   return number(record.no) && text(record.classno) && text(record.name) &&
          number(record.on_hour) && number(record.on_minute) && number(record.off_hour) &&
          number(record.off_minute);
+}
+
+// The loader's fast way through a record in the common form, all of it in the bytes the
+// reader holds: numbers of one to ten digits without a leading zero, texts of at most
+// token_reader::kMaxToken bytes. The record is scanned once, straight from the buffer.
+// It answers false as soon as anything is not of that form or the bytes run out, having
+// taken nothing; the record is then read token by token, which decides.
+class record_scanner {
+ public:
+  explicit record_scanner(std::string_view bytes)
+      : begin_(bytes.data()), at_(begin_), end_(begin_ + bytes.size()) {}
+
+  bool read(student10& record) {
+    return number(record.no) && text(record.classno) && text(record.name) &&
+           number(record.on_hour) && number(record.on_minute) && number(record.off_hour) &&
+           number(record.off_minute);
+  }
+  std::size_t used() const { return static_cast<std::size_t>(at_ - begin_); }
+
+ private:
+  bool skip_space() {
+    while (at_ < end_ && token_reader::space(*at_)) ++at_;
+    return at_ < end_;
+  }
+
+  bool number(int32_t& field) {
+    if (!skip_space()) return false;
+    const bool negative = *at_ == '-';
+    const char* digits = at_ + (negative || *at_ == '+');
+    const char* at = digits;
+    uint64_t sum = 0;  // may wrap past twenty digits, but then the count refuses it
+    for (unsigned digit; (digit = static_cast<unsigned char>(*at) - unsigned{'0'}) <= 9; ++at) {
+      sum = sum * 10 + digit;
+    }
+    const auto count = static_cast<std::size_t>(at - digits);
+    if (count == 0 || count > 10 || (count > 1 && *digits == '0')) return false;
+    if (at == end_ || !token_reader::space(*at)) return false;
+    if (sum > (negative ? uint64_t{1} << 31 : (uint64_t{1} << 31) - 1)) return false;
+    field = static_cast<int32_t>(negative ? -static_cast<int64_t>(sum) : static_cast<int64_t>(sum));
+    at_ = at;
+    return true;
+  }
+
+  bool text(text_field& field) {
+    if (!skip_space()) return false;
+    const char* at = at_;
+    while (!token_reader::space(*at)) ++at;  // the byte behind the view stops it
+    const auto length = static_cast<std::size_t>(at - at_);
+    if (at == end_ || length > token_reader::kMaxToken) return false;
+    field.assign({at_, length});
+    at_ = at;
+    return !field.view().empty();
+  }
+
+  const char* begin_;
+  const char* at_;
+  const char* end_;
+};
+
+}  // namespace
+
+bool read_record(token_reader& tokens, student10& record) {
+  record_scanner scanner(tokens.buffered());
+  if (scanner.read(record)) {
+    tokens.consume(scanner.used());
+    return true;
+  }
+  return read_record_by_tokens(tokens, record);
 }
 
 record_list<student10> studebt_open(const std::filesystem::path& dir) {

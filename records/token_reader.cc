@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <cstring>
 
+#include "records/fields.h"
+
 token_reader::token_reader(byte_source& source, void (*before_block)(void*), void* context)
     : source_(source),
       before_block_(before_block),
       context_(context),
-      buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize)) {}
+      buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize + 1)) {
+  buffer_[end_] = ' ';
+}
 
 bool token_reader::refill() {
   if (at_end_) return false;
@@ -18,20 +22,75 @@ bool token_reader::refill() {
   }
   if (before_block_) before_block_(context_);
   std::size_t got = source_.read(buffer_.get() + end_, kBufferSize - end_);
+  end_ += got;
+  buffer_[end_] = ' ';
   if (got == 0) {
     at_end_ = true;
     return false;
   }
-  end_ += got;
   return true;
 }
 
-std::optional<std::string_view> token_reader::next() {
+// The scans below keep their place in locals: the compiler must assume that a store
+// through a char pointer may change any member, and would reload them at every byte.
+
+bool token_reader::skip_space() {
   for (;;) {
-    while (begin_ < end_ && space(buffer_[begin_])) ++begin_;
-    if (begin_ < end_) break;
-    if (!refill()) return std::nullopt;
+    const char* data = buffer_.get();
+    const std::size_t end = end_;
+    std::size_t at = begin_;
+    while (at < end && space(data[at])) ++at;
+    begin_ = at;
+    if (at < end) return true;
+    if (!refill()) return false;
   }
+}
+
+std::optional<std::string_view> token_reader::next() {
+  if (!skip_space()) return std::nullopt;
+  // Most tokens end, at white space, inside the bytes already read; the space behind
+  // the bytes read stops the scan at the latest.
+  const char* start = buffer_.get() + begin_;
+  const char* at = start;
+  while (!space(*at)) ++at;
+  const auto length = static_cast<std::size_t>(at - start);
+  if (begin_ + length == end_ || length > kMaxToken) return next_in_pieces();
+  begin_ += length;
+  return std::string_view(start, length);
+}
+
+token_reader::number_status token_reader::next_number(int32_t& value) {
+  if (!skip_space()) return number_status::end;
+  // An optional sign and up to ten digits that end, at white space, inside the bytes
+  // already read are summed while they are scanned. Every other token (leading zeros,
+  // more digits, a letter, one that reaches the end of the bytes read) takes the general
+  // way through next() and parse_number().
+  const char* start = buffer_.get() + begin_;
+  const bool negative = *start == '-';
+  const char* digits = start + (negative || *start == '+');
+  const char* at = digits;
+  uint64_t sum = 0;  // wraps past twenty digits, but then the count sends it the general way
+  for (unsigned digit; (digit = static_cast<unsigned char>(*at) - unsigned{'0'}) <= 9; ++at) {
+    sum = sum * 10 + digit;
+  }
+  const auto count = static_cast<std::size_t>(at - digits);
+  const bool plain = count > 0 && count <= 10 && (*digits != '0' || count == 1);
+  if (plain && space(*at) && at != buffer_.get() + end_) {
+    begin_ = static_cast<std::size_t>(at - buffer_.get());
+    const uint64_t limit = negative ? uint64_t{1} << 31 : (uint64_t{1} << 31) - 1;
+    if (sum > limit) return number_status::not_number;
+    value = static_cast<int32_t>(negative ? -static_cast<int64_t>(sum) : static_cast<int64_t>(sum));
+    return number_status::number;
+  }
+  auto token = next();
+  if (!token) return number_status::end;
+  auto number = parse_number(*token);
+  if (!number) return number_status::not_number;
+  value = *number;
+  return number_status::number;
+}
+
+std::optional<std::string_view> token_reader::next_in_pieces() {
   // The token runs to the next white space or the end of the input.
   std::size_t length = 0;
   bool shortened = false;
@@ -84,9 +143,11 @@ void token_reader::drop_token_tail(std::size_t head) {
     if (i < end_) {
       std::memmove(buffer_.get() + keep_end, buffer_.get() + i, end_ - i);
       end_ = keep_end + (end_ - i);
+      buffer_[end_] = ' ';
       return;
     }
     end_ = keep_end;
+    buffer_[end_] = ' ';
     if (!refill()) return;
   }
 }

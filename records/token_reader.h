@@ -6,6 +6,7 @@
 #define RECORDS_TOKEN_READER_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -29,8 +30,21 @@ class token_reader {
   // The next token, valid until the next call; nullopt at end of input.
   std::optional<std::string_view> next();
 
+  // The next token read as a number by parse_number's rules, summed while it is scanned
+  // instead of in a second pass: `number` with its value stored in `value`, or
+  // `not_number` (the token is consumed all the same), or `end` at end of input.
+  enum class number_status { number, not_number, end };
+  number_status next_number(int32_t& value);
+
   // Discards the input up to and including the next line break.
   void skip_line();
+
+  // The bytes read but not yet taken, for a caller that scans several tokens at once;
+  // one white-space byte follows them in memory (not part of the view), so a scan for
+  // the end of a token stops at the end of the view at the latest. consume() takes the
+  // first `count` of them, as if they had been read as tokens.
+  std::string_view buffered() const { return {buffer_.get() + begin_, end_ - begin_}; }
+  void consume(std::size_t count) { begin_ += count; }
 
   static bool space(char c) {
     return c == ' ' || static_cast<unsigned char>(c - '\t') <= '\r' - '\t';
@@ -39,6 +53,10 @@ class token_reader {
  private:
   // Moves the unread bytes to the front and reads more behind them; false at end.
   bool refill();
+  // Passes over white space, reading more as needed; false at end of input.
+  bool skip_space();
+  // next() for a token that reaches the end of the bytes read, or an overlong one.
+  std::optional<std::string_view> next_in_pieces();
   // Shortens the zero run at the start of an overlong token whose first `length` bytes
   // start at begin_; false when the run is already short.
   bool shorten_zero_run(std::size_t& length);
@@ -49,6 +67,8 @@ class token_reader {
   void (*before_block_)(void*);
   void* context_;
   static constexpr std::size_t kBufferSize = 1 << 16;
+  // The bytes read, followed by one space at buffer_[end_]: a scan for the end of a token
+  // stops there without checking for the end of the bytes at every byte.
   std::unique_ptr<char[]> buffer_;
   std::size_t begin_ = 0;  // first unread byte
   std::size_t end_ = 0;    // end of the bytes read
