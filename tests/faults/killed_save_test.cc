@@ -2,8 +2,8 @@
 // "student.txt": whatever the moment, the file afterwards holds the whole old content or
 // the whole new content, never a mixture or a part.
 //
-// A first, unkilled run shows when the save begins (the temporary file appears) and how
-// long it lasts (until the rename). Then the program is killed again and again: a few
+// Unkilled runs show when the save begins (the temporary file appears) and how long it
+// lasts (until the rename). Then the program is killed again and again: a few
 // times while it loads, and most times at moments spread over the save, each counted from
 // the appearance of the temporary file.
 #include <poll.h>
@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -121,9 +122,10 @@ TEST(killed_save, leaves_the_old_or_the_new_content_whole) {
   fs::path input_file = fs::temp_directory_path() / ("killed-save-input-" + std::to_string(::getpid()));
   write_file(input_file, kInput);
 
-  // The unkilled run: the new content, and when the save begins and ends.
-  clock::duration to_save, save_length;
-  {
+  // Unkilled runs: the new content, and when the save begins and how long it lasts (the
+  // shortest of a few runs, so that the kills below are not spread beyond the save).
+  clock::duration to_save = clock::duration::max(), save_length = clock::duration::max();
+  for (int run = 0; run < 3; ++run) {
     scratch_dir scratch;
     write_file(scratch.path() / "student.txt", old_bytes);
     save_watch watch(scratch.path());
@@ -134,8 +136,8 @@ TEST(killed_save, leaves_the_old_or_the_new_content_whole) {
     auto renamed = watch.wait(IN_MOVED_FROM, child);
     ASSERT_EQ(wait_for(child), 0);
     ASSERT_TRUE(created && renamed) << "the save wrote no temporary file";
-    to_save = *created - started;
-    save_length = *renamed - *created;
+    to_save = std::min(to_save, *created - started);
+    save_length = std::min(save_length, *renamed - *created);
     ASSERT_TRUE(read_file(scratch.path() / "student.txt") == new_bytes)
         << "the unkilled save did not write the expected content";
     EXPECT_EQ(strays(scratch.path()), std::vector<std::string>{});
