@@ -18,34 +18,34 @@
 
 namespace display_detail {
 
-inline char* write_field(char* at, int32_t value) { return text_buffer::write_integer(at, value); }
-inline char* write_field(char* at, const text_field& value) {
-  return text_buffer::write_bytes(at, value.view());
-}
-
 // The whole line is formatted into the buffer at once: it is the hot path of a listing.
-template <class Class>
-void put_line(text_buffer& out, const basic_student<Class>& record, std::string_view gap) {
+// The listing line has a space before each label after the first, the query line none.
+template <bool Spaced, class Class>
+void put_line(text_buffer& out, const basic_student<Class>& record) {
   constexpr std::size_t kLongest = 256;  // labels, gaps, seven numbers or texts
+  auto gap = [](char* at) {
+    if constexpr (Spaced) *at++ = ' ';
+    return at;
+  };
   char* at = out.reserve(kLongest);
   at = text_buffer::write_bytes(at, texts::kLabelNo);
-  at = write_field(at, record.no);
-  at = text_buffer::write_bytes(at, gap);
+  at = text_buffer::write_integer(at, record.no);
+  at = gap(at);
   at = text_buffer::write_bytes(at, texts::kLabelClass);
-  at = write_field(at, record.classno);
-  at = text_buffer::write_bytes(at, gap);
+  at = text_buffer::write_field(at, record.classno);
+  at = gap(at);
   at = text_buffer::write_bytes(at, texts::kLabelName);
-  at = write_field(at, record.name);
-  at = text_buffer::write_bytes(at, gap);
+  at = text_buffer::write_text(at, record.name);
+  at = gap(at);
   at = text_buffer::write_bytes(at, texts::kLabelOn);
-  at = write_field(at, record.on_hour);
+  at = text_buffer::write_integer(at, record.on_hour);
   *at++ = ':';
-  at = write_field(at, record.on_minute);
-  at = text_buffer::write_bytes(at, gap);
+  at = text_buffer::write_integer(at, record.on_minute);
+  at = gap(at);
   at = text_buffer::write_bytes(at, texts::kLabelOff);
-  at = write_field(at, record.off_hour);
+  at = text_buffer::write_integer(at, record.off_hour);
   *at++ = ':';
-  at = write_field(at, record.off_minute);
+  at = text_buffer::write_integer(at, record.off_minute);
   *at++ = '\n';
   out.commit(at);
 }
@@ -54,11 +54,11 @@ void put_line(text_buffer& out, const basic_student<Class>& record, std::string_
 
 template <class Class>
 void put_query_line(text_buffer& out, const basic_student<Class>& record) {
-  display_detail::put_line(out, record, "");
+  display_detail::put_line<false>(out, record);
 }
 
 inline void put_listing_line(text_buffer& out, const student& record) {
-  display_detail::put_line(out, record, " ");
+  display_detail::put_line<true>(out, record);
 }
 
 inline void put_bill_line(text_buffer& out, int64_t minutes, float price) {

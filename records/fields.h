@@ -32,6 +32,8 @@ class text_field {
   void assign(std::string_view token);
 
   std::string_view view() const { return {bytes_.data(), length_}; }
+  // All kSize bytes: the text, then NUL bytes.
+  const std::array<char, kSize>& storage() const { return bytes_; }
   friend bool operator==(const text_field& a, const text_field& b) {
     return a.view() == b.view();
   }

@@ -37,24 +37,19 @@ class unique_fd {
   int fd_;
 };
 
-char* write_field(char* at, int32_t value) { return text_buffer::write_integer(at, value); }
-char* write_field(char* at, const text_field& value) {
-  return text_buffer::write_bytes(at, value.view());
-}
-
 // The seven fields separated by single spaces, followed by `end`.
 template <class Class>
 void put_fields(text_buffer& out, const basic_student<Class>& record, char end) {
   constexpr std::size_t kLongest = 128;  // seven numbers or texts and their spaces
   char* at = out.reserve(kLongest);
-  at = write_field(at, record.no);
+  at = text_buffer::write_field(at, record.no);
   *at++ = ' ';
-  at = write_field(at, record.classno);
+  at = text_buffer::write_field(at, record.classno);
   *at++ = ' ';
-  at = write_field(at, record.name);
+  at = text_buffer::write_text(at, record.name);
   for (int32_t value : {record.on_hour, record.on_minute, record.off_hour, record.off_minute}) {
     *at++ = ' ';
-    at = write_field(at, value);
+    at = text_buffer::write_integer(at, value);
   }
   *at++ = end;
   out.commit(at);

@@ -4,6 +4,7 @@
 #ifndef RECORDS_TEXT_BUFFER_H_
 #define RECORDS_TEXT_BUFFER_H_
 
+#include <array>
 #include <cstddef>
 #include <charconv>
 #include <cstdint>
@@ -15,6 +16,16 @@
 #include "records/fields.h"
 
 class text_buffer {
+  // "00" "01" ... "99".
+  static constexpr auto kDigitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+      pairs[2 * i] = static_cast<char>('0' + i / 10);
+      pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+  }();
+
  public:
   static constexpr std::size_t kDefaultCapacity = 1 << 16;
 
@@ -55,18 +66,38 @@ class text_buffer {
     return at + bytes.size();
   }
   static char* write_integer(char* at, int64_t value) {
-    // Hours and minutes are mostly one or two digits.
-    if (static_cast<uint64_t>(value) < 10) {
-      *at = static_cast<char>('0' + value);
-      return at + 1;
+    // Hours and minutes take one or two digits, student numbers and classes up to
+    // eight: those are written two digits at a time from a table, back to front, once
+    // their length is known. Anything else is left to std::to_chars.
+    if (static_cast<uint64_t>(value) >= 100'000'000) {
+      return std::to_chars(at, at + kLongestInteger, value).ptr;
     }
-    if (static_cast<uint64_t>(value) < 100) {
-      at[0] = static_cast<char>('0' + value / 10);
-      at[1] = static_cast<char>('0' + value % 10);
-      return at + 2;
+    auto rest = static_cast<uint32_t>(value);
+    const std::size_t length = rest < 10 ? 1 : rest < 100 ? 2 : rest < 1000 ? 3 : rest < 10'000 ? 4
+                               : rest < 100'000 ? 5 : rest < 1'000'000 ? 6 : rest < 10'000'000 ? 7 : 8;
+    char* end = at + length;
+    char* digits = end;
+    for (; rest >= 100; rest /= 100) {
+      digits -= 2;
+      std::memcpy(digits, &kDigitPairs[2 * (rest % 100)], 2);
     }
-    return std::to_chars(at, at + kLongestInteger, value).ptr;
+    if (rest >= 10) {
+      std::memcpy(digits - 2, &kDigitPairs[2 * rest], 2);
+    } else {
+      digits[-1] = static_cast<char>('0' + rest);
+    }
+    return end;
   }
+  // A text field's bytes. The field's whole storage is copied, a copy of fixed size
+  // being a couple of moves where one of the text's own length is a call, so there must
+  // be room for text_field::kSize bytes; the end returned is the text's.
+  static char* write_text(char* at, const text_field& field) {
+    std::memcpy(at, field.storage().data(), text_field::kSize);
+    return at + field.view().size();
+  }
+  // A record's field of either kind.
+  static char* write_field(char* at, int32_t value) { return write_integer(at, value); }
+  static char* write_field(char* at, const text_field& field) { return write_text(at, field); }
 
  private:
   void put_large(std::string_view bytes);

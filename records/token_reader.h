@@ -5,6 +5,7 @@
 #ifndef RECORDS_TOKEN_READER_H_
 #define RECORDS_TOKEN_READER_H_
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -46,11 +47,16 @@ class token_reader {
   std::string_view buffered() const { return {buffer_.get() + begin_, end_ - begin_}; }
   void consume(std::size_t count) { begin_ += count; }
 
-  static bool space(char c) {
-    return c == ' ' || static_cast<unsigned char>(c - '\t') <= '\r' - '\t';
-  }
+  static bool space(char c) { return kSpace[static_cast<unsigned char>(c)]; }
 
  private:
+  // The white-space bytes as a table: one load instead of two comparisons per byte.
+  static constexpr std::array<bool, 256> kSpace = [] {
+    std::array<bool, 256> table{};
+    for (unsigned char c : {' ', '\t', '\n', '\v', '\f', '\r'}) table[c] = true;
+    return table;
+  }();
+
   // Moves the unread bytes to the front and reads more behind them; false at end.
   bool refill();
   // Passes over white space, reading more as needed; false at end of input.
