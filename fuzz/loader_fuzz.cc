@@ -1,6 +1,7 @@
-// Arbitrary bytes as the 1.0 program's "student.txt". Loading always gives a list; writing
-// that list back and loading again gives exactly the same records, and writing those
-// gives exactly the same bytes.
+// Arbitrary bytes as the 1.0 program's "student.txt". Loading always gives a list, the one
+// the token rules read from the bytes taken as a whole: records of seven fields until the
+// first one that does not fit. Writing that list back and loading again gives exactly the
+// same records, and writing those gives exactly the same bytes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -8,7 +9,10 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "fuzz/reference_rules.h"
 #include "fuzz/scratch_dir.h"
 #include "records/record_file.h"
 
@@ -22,6 +26,41 @@ namespace {
 std::string read_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct expected_record {
+  int32_t no;
+  std::string classno, name;
+  int32_t times[4];
+};
+
+// The records in `file`, read by the reference rules.
+std::vector<expected_record> reference_records(std::string_view file) {
+  std::vector<std::string_view> tokens = reference::tokens(file);
+  std::vector<expected_record> records;
+  for (std::size_t at = 0; at + 7 <= tokens.size(); at += 7) {
+    expected_record record;
+    auto no = reference::number(tokens[at]);
+    record.classno = reference::text_field_bytes(tokens[at + 1]);
+    record.name = reference::text_field_bytes(tokens[at + 2]);
+    if (!no || record.classno.empty() || record.name.empty()) break;
+    record.no = *no;
+    bool whole = true;
+    for (int i = 0; i < 4 && whole; ++i) {
+      auto time = reference::number(tokens[at + 3 + i]);
+      whole = time.has_value();
+      if (whole) record.times[i] = *time;
+    }
+    if (!whole) break;
+    records.push_back(record);
+  }
+  return records;
+}
+
+bool matches(const student10& got, const expected_record& want) {
+  return got.no == want.no && got.classno.view() == want.classno && got.name.view() == want.name &&
+         got.on_hour == want.times[0] && got.on_minute == want.times[1] &&
+         got.off_hour == want.times[2] && got.off_minute == want.times[3];
 }
 
 bool same_records(const record_list<student10>& a, const record_list<student10>& b) {
@@ -46,6 +85,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
 
   record_list<student10> loaded = studebt_open(dir.path());
+  std::vector<expected_record> expected =
+      reference_records({reinterpret_cast<const char*>(data), size});
+  if (loaded.size() != expected.size()) fail("the loader read another number of records");
+  auto want = expected.begin();
+  for (const student10& record : loaded) {
+    if (!matches(record, *want++)) fail("the loader read a record otherwise");
+  }
+
   if (!student_file(loaded, dir.path())) fail("writing the loaded records failed");
   std::string written = read_file(file);
   if (written.empty() || written.back() != '\n') fail("the written file does not end in a line break");

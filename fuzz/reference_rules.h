@@ -1,0 +1,68 @@
+// The token rules written out plainly over a whole text at once, as the fuzz targets'
+// reference: white space, the number rule and the text-field rule.
+#ifndef FUZZ_REFERENCE_RULES_H_
+#define FUZZ_REFERENCE_RULES_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace reference {
+
+inline bool white(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// The white-space separated tokens of `text`, whole.
+inline std::vector<std::string_view> tokens(std::string_view text) {
+  std::vector<std::string_view> found;
+  std::size_t at = 0;
+  for (;;) {
+    while (at < text.size() && white(text[at])) ++at;
+    if (at == text.size()) return found;
+    std::size_t start = at;
+    while (at < text.size() && !white(text[at])) ++at;
+    found.push_back(text.substr(start, at - start));
+  }
+}
+
+// Wholly an optional sign and at least one decimal digit, and within 32 bits.
+inline std::optional<int32_t> number(std::string_view token) {
+  std::size_t at = 0;
+  bool negative = false;
+  if (at < token.size() && (token[at] == '+' || token[at] == '-')) negative = token[at++] == '-';
+  if (at == token.size()) return std::nullopt;
+  // Saturates far above the 32-bit range, so that it stays out of range once it leaves it.
+  constexpr int64_t kFarOut = int64_t{1} << 40;
+  int64_t value = 0;
+  for (; at < token.size(); ++at) {
+    if (token[at] < '0' || token[at] > '9') return std::nullopt;
+    value = value * 10 + (token[at] - '0');
+    if (value > kFarOut) value = kFarOut;
+  }
+  if (negative) value = -value;
+  if (value < INT32_MIN || value > INT32_MAX) return std::nullopt;
+  return static_cast<int32_t>(value);
+}
+
+// What a 20-byte text field keeps of a token: the bytes before its first NUL, and of
+// more than 19 of them the characters that fit whole in 19 bytes (a byte from 0x81 to
+// 0xFE and the byte after it are one character).
+inline std::string text_field_bytes(std::string_view token) {
+  token = token.substr(0, token.find('\0'));
+  if (token.size() <= 19) return std::string(token);
+  std::size_t kept = 0;
+  for (;;) {
+    unsigned char lead = static_cast<unsigned char>(token[kept]);
+    std::size_t step = lead >= 0x81 && lead <= 0xFE ? 2 : 1;
+    if (kept + step > 19) return std::string(token.substr(0, kept));
+    kept += step;
+  }
+}
+
+}  // namespace reference
+
+#endif  // FUZZ_REFERENCE_RULES_H_
