@@ -5,8 +5,8 @@
 // The records live in a pool of blocks that the list owns, so that a record costs its
 // fields and one link and a list of a million records is released without recursion.
 // An unlinked record is released to the pool and its place serves the next append.
-// A block is raw memory until a record is appended into it, so the unused rest of the
-// newest block is never touched and costs no resident memory.
+// A block is raw memory until a record is appended into it; see block_memory.h for how
+// its pages are put in.
 #ifndef RECORDS_RECORD_LIST_H_
 #define RECORDS_RECORD_LIST_H_
 
@@ -116,10 +116,10 @@ class record_list {
   }
 
  private:
-  // Block sizes in bytes: they double from the first up to two huge pages, so that the
-  // large blocks fill whole huge pages.
+  // Block sizes in bytes: they double from the first up to the largest, which is large
+  // enough to cost few allocations and small enough for its unused rest not to matter.
   static constexpr std::size_t kFirstBlockBytes = std::size_t{1} << 10;
-  static constexpr std::size_t kLargestBlockBytes = 2 * memory_block::kHugePage;
+  static constexpr std::size_t kLargestBlockBytes = std::size_t{1} << 20;
   static_assert(sizeof(node) <= kFirstBlockBytes);
 
   node* allocate() {
