@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cassert>
-#include <type_traits>
 
 #include "console/terminal.h"
 
@@ -59,38 +58,45 @@ console::read_result console::read(text_field& value) {
   return read_result::ok;
 }
 
-bool console::ask(std::string_view prompt, std::initializer_list<answer> group) {
+console::read_result console::read(const answer& field) {
+  if (int32_t* const* number = std::get_if<int32_t*>(&field)) return read(**number);
+  return read(*std::get<text_field*>(field));
+}
+
+console::read_result console::read_group(std::initializer_list<answer> group) {
+  // The answers are held here and handed to the fields only when the whole group fits.
   using value = std::variant<int32_t, text_field>;
-  std::array<value, 8> values;
+  std::array<value, kMostAnswers> values;
   assert(group.size() <= values.size());
+  std::size_t count = 0;
+  for (const answer& field : group) {
+    value& held = values[count++];
+    read_result result = std::holds_alternative<int32_t*>(field) ? read(held.emplace<int32_t>())
+                                                                  : read(held.emplace<text_field>());
+    if (result != read_result::ok) return result;
+  }
+  count = 0;
+  for (const answer& field : group) {
+    const value& held = values[count++];
+    if (int32_t* const* number = std::get_if<int32_t*>(&field)) {
+      **number = std::get<int32_t>(held);
+    } else {
+      *std::get<text_field*>(field) = std::get<text_field>(held);
+    }
+  }
+  return read_result::ok;
+}
+
+bool console::ask(std::string_view prompt, std::initializer_list<answer> group) {
   while (!ended_) {
     print(prompt);
-    read_result result = read_result::ok;
-    std::size_t read_count = 0;
-    for (const answer& field : group) {
-      result = std::visit(
-          [&](auto* target) {
-            using type = std::remove_pointer_t<decltype(target)>;
-            return read(values[read_count].emplace<type>());
-          },
-          field);
-      if (result != read_result::ok) break;
-      ++read_count;
-    }
+    // Most questions ask for one value, which is read straight into its field: read()
+    // sets a field only when its token fits.
+    read_result result = group.size() == 1 ? read(*group.begin()) : read_group(group);
+    if (result == read_result::ok) return true;
     if (result == read_result::end) {
       ended_ = true;
       break;
-    }
-    if (result == read_result::ok) {
-      std::size_t i = 0;
-      for (const answer& field : group) {
-        std::visit(
-            [&](auto* target) {
-              *target = std::get<std::remove_pointer_t<decltype(target)>>(values[i++]);
-            },
-            field);
-      }
-      return true;
     }
     in_.skip_line();
   }

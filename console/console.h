@@ -62,6 +62,10 @@ class console {
   enum class read_result { ok, unfit, end };
   read_result read(int32_t& value);
   read_result read(text_field& value);
+  read_result read(const answer& field);
+  // Reads a whole group of answers into its fields; a field is set only when all fit.
+  static constexpr std::size_t kMostAnswers = 8;
+  read_result read_group(std::initializer_list<answer> group);
 
   console_options options_;
   std::unique_ptr<byte_sink> converter_;  // set when the output is converted
