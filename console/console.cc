@@ -7,6 +7,10 @@
 
 namespace {
 
+// The dialogue's output buffer: a piped batch of answers makes a lot of output between
+// two reads of its input, and it is written in few large pieces.
+constexpr std::size_t kOutputBuffer = 1 << 18;
+
 std::unique_ptr<byte_sink> converter_for(byte_sink& out, const console_options& options) {
   return options.utf8_output ? make_utf8_sink(out) : nullptr;
 }
@@ -16,7 +20,7 @@ std::unique_ptr<byte_sink> converter_for(byte_sink& out, const console_options& 
 console::console(byte_source& in, byte_sink& out, console_options options)
     : options_(options),
       converter_(converter_for(out, options)),
-      out_(converter_ ? *converter_ : out),
+      out_(converter_ ? *converter_ : out, kOutputBuffer),
       in_(in, &console::flush_before_block, this) {}
 
 console::~console() { flush(); }

@@ -159,7 +159,7 @@ bool read_record_by_tokens(token_reader& tokens, student10& record) {
 }
 
 // The loader's fast way through a record in the common form, all of it in the bytes the
-// reader holds: numbers of one to ten digits without a leading zero, texts of at most
+// reader holds: numbers as token_reader::scan_number() takes them, texts of at most
 // token_reader::kMaxToken bytes. The record is scanned once, straight from the buffer.
 // It answers false as soon as anything is not of that form or the bytes run out, having
 // taken nothing; the record is then read token by token, which decides.
@@ -183,19 +183,9 @@ class record_scanner {
 
   bool number(int32_t& field) {
     if (!skip_space()) return false;
-    const bool negative = *at_ == '-';
-    const char* digits = at_ + (negative || *at_ == '+');
-    const char* at = digits;
-    uint64_t sum = 0;  // may wrap past twenty digits, but then the count refuses it
-    for (unsigned digit; (digit = static_cast<unsigned char>(*at) - unsigned{'0'}) <= 9; ++at) {
-      sum = sum * 10 + digit;
-    }
-    const auto count = static_cast<std::size_t>(at - digits);
-    if (count == 0 || count > 10 || (count > 1 && *digits == '0')) return false;
-    if (at == end_ || !token_reader::space(*at)) return false;
-    if (sum > (negative ? uint64_t{1} << 31 : (uint64_t{1} << 31) - 1)) return false;
-    field = static_cast<int32_t>(negative ? -static_cast<int64_t>(sum) : static_cast<int64_t>(sum));
-    at_ = at;
+    const char* past = token_reader::scan_number(at_, end_, field);
+    if (!past) return false;
+    at_ = past;
     return true;
   }
 

@@ -61,27 +61,15 @@ std::optional<std::string_view> token_reader::next() {
 
 token_reader::number_status token_reader::next_number(int32_t& value) {
   if (!skip_space()) return number_status::end;
-  // An optional sign and up to ten digits that end, at white space, inside the bytes
-  // already read are summed while they are scanned. Every other token (leading zeros,
-  // more digits, a letter, one that reaches the end of the bytes read) takes the general
-  // way through next() and parse_number().
-  const char* start = buffer_.get() + begin_;
-  const bool negative = *start == '-';
-  const char* digits = start + (negative || *start == '+');
-  const char* at = digits;
-  uint64_t sum = 0;  // wraps past twenty digits, but then the count sends it the general way
-  for (unsigned digit; (digit = static_cast<unsigned char>(*at) - unsigned{'0'}) <= 9; ++at) {
-    sum = sum * 10 + digit;
-  }
-  const auto count = static_cast<std::size_t>(at - digits);
-  const bool plain = count > 0 && count <= 10 && (*digits != '0' || count == 1);
-  if (plain && space(*at) && at != buffer_.get() + end_) {
-    begin_ = static_cast<std::size_t>(at - buffer_.get());
-    const uint64_t limit = negative ? uint64_t{1} << 31 : (uint64_t{1} << 31) - 1;
-    if (sum > limit) return number_status::not_number;
-    value = static_cast<int32_t>(negative ? -static_cast<int64_t>(sum) : static_cast<int64_t>(sum));
+  const char* data = buffer_.get();
+  if (const char* past = scan_number(data + begin_, data + end_, value)) {
+    begin_ = static_cast<std::size_t>(past - data);
     return number_status::number;
   }
+  return next_number_by_token(value);
+}
+
+token_reader::number_status token_reader::next_number_by_token(int32_t& value) {
   auto token = next();
   if (!token) return number_status::end;
   auto number = parse_number(*token);

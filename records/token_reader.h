@@ -37,6 +37,28 @@ class token_reader {
   enum class number_status { number, not_number, end };
   number_status next_number(int32_t& value);
 
+  // The fast way through most number tokens, for callers that scan bytes held in memory:
+  // a token at `at` of an optional sign and one to ten digits, the first not a zero
+  // unless it is alone, that ends at white space before `end` (at the latest, white
+  // space at `end` stops the scan). Returns the end of the token with its value stored
+  // in `value`; nullptr for every other token, also one of that form whose value does
+  // not fit, which then takes the general way (parse_number) and is judged there.
+  static const char* scan_number(const char* at, const char* end, int32_t& value) {
+    const bool negative = *at == '-';
+    const char* digits = at + (negative || *at == '+');
+    const char* past = digits;
+    uint64_t sum = 0;  // wraps past twenty digits, but then the count refuses it
+    for (unsigned digit; (digit = static_cast<unsigned char>(*past) - unsigned{'0'}) <= 9; ++past) {
+      sum = sum * 10 + digit;
+    }
+    const auto count = static_cast<std::size_t>(past - digits);
+    if (count == 0 || count > 10 || (count > 1 && *digits == '0')) return nullptr;
+    if (past == end || !space(*past)) return nullptr;
+    if (sum > (negative ? uint64_t{1} << 31 : (uint64_t{1} << 31) - 1)) return nullptr;
+    value = static_cast<int32_t>(negative ? -static_cast<int64_t>(sum) : static_cast<int64_t>(sum));
+    return past;
+  }
+
   // Discards the input up to and including the next line break.
   void skip_line();
 
@@ -63,6 +85,8 @@ class token_reader {
   bool skip_space();
   // next() for a token that reaches the end of the bytes read, or an overlong one.
   std::optional<std::string_view> next_in_pieces();
+  // next_number() for a token that scan_number() does not take.
+  number_status next_number_by_token(int32_t& value);
   // Shortens the zero run at the start of an overlong token whose first `length` bytes
   // start at begin_; false when the run is already short.
   bool shorten_zero_run(std::size_t& length);
@@ -72,7 +96,8 @@ class token_reader {
   byte_source& source_;
   void (*before_block_)(void*);
   void* context_;
-  static constexpr std::size_t kBufferSize = 1 << 16;
+  // Large enough that a record file or a piped batch of answers is read in few calls.
+  static constexpr std::size_t kBufferSize = 1 << 18;
   // The bytes read, followed by one space at buffer_[end_]: a scan for the end of a token
   // stops there without checking for the end of the bytes at every byte.
   std::unique_ptr<char[]> buffer_;
