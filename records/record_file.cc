@@ -55,9 +55,35 @@ void put_fields(text_buffer& out, const basic_student<Class>& record, char end) 
   out.commit(at);
 }
 
-// Writes the records in the 1.0 form to `fd`.
-bool write_all_on_one_line(const record_list<student10>& list, int fd) {
-  fd_sink sink(fd);
+// The sink of a new record file that is synced at the end. Each few megabytes written
+// are handed to the disk at once (sync_file_range starts writing them and does not wait),
+// so the disk works while the rest is formatted and the sync waits for little more than
+// the last piece.
+class early_writing_sink final : public byte_sink {
+ public:
+  explicit early_writing_sink(int fd) : fd_(fd), sink_(fd) {}
+  bool write(std::string_view bytes) override {
+    if (!sink_.write(bytes)) return false;
+    written_ += static_cast<off_t>(bytes.size());
+#ifdef SYNC_FILE_RANGE_WRITE
+    if (written_ - started_ >= kPiece) {
+      (void)::sync_file_range(fd_, started_, written_ - started_, SYNC_FILE_RANGE_WRITE);
+      started_ = written_;
+    }
+#endif
+    return true;
+  }
+
+ private:
+  static constexpr off_t kPiece = off_t{4} << 20;
+  int fd_;
+  fd_sink sink_;
+  off_t written_ = 0;
+  off_t started_ = 0;  // what the disk was given so far
+};
+
+// Writes the records in the 1.0 form to `sink`.
+bool write_all_on_one_line(const record_list<student10>& list, byte_sink& sink) {
   text_buffer out(sink, kFileBuffer);
   std::size_t left = list.size();
   for (const student10& record : list) put_fields(out, record, --left == 0 ? '\n' : ' ');
@@ -78,7 +104,8 @@ std::filesystem::path resolve(const std::filesystem::path& path) {
 bool write_in_place(const record_list<student10>& list, const std::filesystem::path& path) {
   unique_fd fd(::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
   if (fd.get() < 0) return false;
-  bool written = write_all_on_one_line(list, fd.get());
+  fd_sink sink(fd.get());
+  bool written = write_all_on_one_line(list, sink);
   return fd.close() && written;
 }
 
@@ -124,7 +151,8 @@ bool student_file(const record_list<student10>& list, const std::filesystem::pat
     ::umask(mask);
     mode &= ~mask;
   }
-  bool written = ::fchmod(fd.get(), mode) == 0 && write_all_on_one_line(list, fd.get()) &&
+  early_writing_sink sink(fd.get());
+  bool written = ::fchmod(fd.get(), mode) == 0 && write_all_on_one_line(list, sink) &&
                  ::fsync(fd.get()) == 0;
   written = fd.close() && written;
   if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
