@@ -1,6 +1,8 @@
-// A directory of its own for a fuzz target: made once per process under a memory file
-// system where there is one (so the record file's fsync costs nothing), emptied before
-// each input and removed when the process ends.
+// A directory of its own for a fuzz target: made once per process under
+// $FUZZ_SCRATCH_BASE, or else under a memory file system where there is one (so the record
+// file's fsync costs nothing), emptied before each input and removed when the process ends
+// normally (a process that stops at a finding leaves it, which is why fuzz/run gives
+// every run a base of its own and removes it).
 #ifndef FUZZ_SCRATCH_DIR_H_
 #define FUZZ_SCRATCH_DIR_H_
 
@@ -17,8 +19,10 @@ class scratch_dir {
   scratch_dir() {
     namespace fs = std::filesystem;
     std::error_code error;
-    fs::path base = ::access("/dev/shm", W_OK) == 0 ? fs::path("/dev/shm")
-                                                     : fs::temp_directory_path(error);
+    const char* chosen = std::getenv("FUZZ_SCRATCH_BASE");
+    fs::path base = chosen && *chosen                  ? fs::path(chosen)
+                    : ::access("/dev/shm", W_OK) == 0 ? fs::path("/dev/shm")
+                                                       : fs::temp_directory_path(error);
     std::string pattern = (base / "lab-fuzz-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) {
       std::perror("mkdtemp");
