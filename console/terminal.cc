@@ -78,12 +78,16 @@ class utf8_sink final : public byte_sink {
 }  // namespace
 
 console_options detect_terminal(int in_fd, int out_fd) {
-  std::setlocale(LC_ALL, "");
-  bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   console_options options;
   options.terminal_output = isatty(out_fd) == 1;
+  const bool terminal_input = isatty(in_fd) == 1;
+  // Only a terminal's character set matters, so a run on pipes and files does not
+  // spend its start on loading the locale.
+  if (!options.terminal_output && !terminal_input) return options;
+  std::setlocale(LC_ALL, "");
+  bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   options.utf8_output = options.terminal_output && utf8;
-  options.utf8_input = isatty(in_fd) == 1 && utf8;
+  options.utf8_input = terminal_input && utf8;
   return options;
 }
 

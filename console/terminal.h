@@ -16,9 +16,10 @@
 // Home, clear the screen, clear the scroll-back.
 inline constexpr std::string_view kClearScreen = "\x1b[H\x1b[2J\x1b[3J";
 
-// Looks at the descriptors and the locale (after setlocale(LC_ALL, "")): output to a
-// terminal clears with kClearScreen, and a terminal in a UTF-8 locale gets and gives
-// UTF-8. Pipes and files, and other locales, pass the GBK bytes unchanged.
+// Looks at the descriptors and, when one of them is a terminal, at the locale (after
+// setlocale(LC_ALL, "")): output to a terminal clears with kClearScreen, and a terminal
+// in a UTF-8 locale gets and gives UTF-8. Pipes and files, and other locales, pass the
+// GBK bytes unchanged.
 console_options detect_terminal(int in_fd, int out_fd);
 
 // A sink that converts GBK to UTF-8 on the way to `target`. A character split between
