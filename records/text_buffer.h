@@ -67,26 +67,14 @@ class text_buffer {
   }
   static char* write_integer(char* at, int64_t value) {
     // Hours and minutes take one or two digits, student numbers and classes up to
-    // eight: those are written two digits at a time from a table, back to front, once
-    // their length is known. Anything else is left to std::to_chars.
+    // eight: those are written by halves and pairs of digits from a table, without a
+    // loop. Anything else is left to std::to_chars.
     if (static_cast<uint64_t>(value) >= 100'000'000) {
       return std::to_chars(at, at + kLongestInteger, value).ptr;
     }
-    auto rest = static_cast<uint32_t>(value);
-    const std::size_t length = rest < 10 ? 1 : rest < 100 ? 2 : rest < 1000 ? 3 : rest < 10'000 ? 4
-                               : rest < 100'000 ? 5 : rest < 1'000'000 ? 6 : rest < 10'000'000 ? 7 : 8;
-    char* end = at + length;
-    char* digits = end;
-    for (; rest >= 100; rest /= 100) {
-      digits -= 2;
-      std::memcpy(digits, &kDigitPairs[2 * (rest % 100)], 2);
-    }
-    if (rest >= 10) {
-      std::memcpy(digits - 2, &kDigitPairs[2 * rest], 2);
-    } else {
-      digits[-1] = static_cast<char>('0' + rest);
-    }
-    return end;
+    const auto digits = static_cast<uint32_t>(value);
+    if (digits < 10'000) return write_up_to_4_digits(at, digits);
+    return write_4_digits(write_up_to_4_digits(at, digits / 10'000), digits % 10'000);
   }
   // A text field's bytes. The field's whole storage is copied, a copy of fixed size
   // being a couple of moves where one of the text's own length is a call, so there must
@@ -100,6 +88,23 @@ class text_buffer {
   static char* write_field(char* at, const text_field& field) { return write_text(at, field); }
 
  private:
+  static char* write_pair(char* at, uint32_t below_100) {
+    std::memcpy(at, &kDigitPairs[2 * below_100], 2);
+    return at + 2;
+  }
+  static char* write_up_to_2_digits(char* at, uint32_t below_100) {
+    if (below_100 >= 10) return write_pair(at, below_100);
+    *at = static_cast<char>('0' + below_100);
+    return at + 1;
+  }
+  static char* write_up_to_4_digits(char* at, uint32_t below_10000) {
+    if (below_10000 < 100) return write_up_to_2_digits(at, below_10000);
+    return write_pair(write_up_to_2_digits(at, below_10000 / 100), below_10000 % 100);
+  }
+  static char* write_4_digits(char* at, uint32_t below_10000) {
+    return write_pair(write_pair(at, below_10000 / 100), below_10000 % 100);
+  }
+
   void put_large(std::string_view bytes);
 
   byte_sink& sink_;
