@@ -231,11 +231,7 @@ run_result run_program(const run_request& request) {
   run_result result;
   result.status = converse(request, start(request, work, bin, errors), result.output);
   result.file = look_at(record_file);
-  for (const auto& entry : fs::directory_iterator(work)) {
-    if (entry.path().filename() != "student.txt") {
-      result.strays.push_back(entry.path().filename().string());
-    }
-  }
+  result.strays = support::strays(work);
   result.errors = read_file(errors);
   result.commands = read_file(commands);
   fs::permissions(work, fs::perms::owner_all);  // so that the directory can be removed

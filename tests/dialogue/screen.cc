@@ -2,12 +2,6 @@
 
 namespace dialogue {
 
-std::string entry_prompts(int records) {
-  std::string out;
-  for (int i = 0; i < records; ++i) out += ask_no + ask_class + ask_name + ask_on + ask_off + ask_more;
-  return out;
-}
-
 std::string entry_dialogue(int records) { return entry_prompts(records) + entered; }
 
 std::string entry(std::initializer_list<rec> records) {

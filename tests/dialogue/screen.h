@@ -15,9 +15,8 @@ namespace dialogue {
 // screen and in "student.txt", as the terminal tests know them too.
 using namespace support;
 
-// The prompts of `records` whole records of an entry, and the same followed by the
-// message that the batch went into the file.
-std::string entry_prompts(int records);
+// The prompts of `records` whole records of an entry followed by the message that the
+// batch went into the file.
 std::string entry_dialogue(int records);
 
 // Choice 1 entering these records, each typed on one line, answering 1 to go on after each

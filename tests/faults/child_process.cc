@@ -7,14 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <iterator>
-#include <stdexcept>
-#include <system_error>
+
+#include "support/files.h"
 
 extern char** environ;
 
@@ -26,53 +23,42 @@ namespace fs = std::filesystem;
 constexpr auto kRunLimit = std::chrono::minutes(10);
 constexpr std::size_t kKeptErrors = 1 << 16;
 
-[[noreturn]] void fail(const std::string& what) {
-  throw std::system_error(errno, std::generic_category(), what);
+using support::fail;
+
+// This process's environment with the added NAME=value in the place of inherited ones.
+std::vector<std::string> environment_of(const launch& what) {
+  auto added = [&what](std::string_view entry) {
+    std::string_view name = entry.substr(0, entry.find('='));
+    for (const std::string& variable : what.env) {
+      if (std::string_view(variable).substr(0, variable.find('=')) == name) return true;
+    }
+    return false;
+  };
+  std::vector<std::string> variables;
+  for (char** at = environ; *at; ++at) {
+    if (!added(*at)) variables.emplace_back(*at);
+  }
+  variables.insert(variables.end(), what.env.begin(), what.env.end());
+  return variables;
 }
 
-// The argument and environment arrays, built before fork so that the child only calls
-// what is safe between fork and exec.
-struct exec_arrays {
-  explicit exec_arrays(const launch& what) : args(what.argv) {
-    // An added NAME=value takes the place of the inherited one.
-    auto named = [&what](std::string_view entry) {
-      std::string_view name = entry.substr(0, entry.find('='));
-      for (const std::string& added : what.env) {
-        if (std::string_view(added).substr(0, added.find('=')) == name) return true;
-      }
-      return false;
-    };
-    for (char** at = environ; *at; ++at) {
-      if (!named(*at)) envs.emplace_back(*at);
-    }
-    envs.insert(envs.end(), what.env.begin(), what.env.end());
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    for (std::string& env : envs) envp.push_back(env.data());
-    envp.push_back(nullptr);
-  }
-  std::vector<std::string> args, envs;
-  std::vector<char*> argv, envp;
-};
+// Everything the child execs, made before fork.
+support::exec_args exec_args_of(const launch& what) {
+  return {what.argv[0], what.argv[0], environment_of(what), what.dir.string(),
+          std::vector<std::string>(what.argv.begin() + 1, what.argv.end())};
+}
 
-// In the child: the working directory, the stack limit, the descriptors, the program.
-[[noreturn]] void become(const launch& what, const exec_arrays& arrays, int in, int out, int err) {
-  if (::chdir(what.dir.c_str()) != 0) ::_exit(126);
+// In the child: the stack limit, then the descriptors, the working directory and the
+// program.
+[[noreturn]] void become(const launch& what, support::exec_args& program, int in, int out,
+                         int err) {
   if (what.stack_limit >= 0) {
     struct rlimit limit;
     ::getrlimit(RLIMIT_STACK, &limit);
     limit.rlim_cur = static_cast<rlim_t>(what.stack_limit);
     if (::setrlimit(RLIMIT_STACK, &limit) != 0) ::_exit(126);
   }
-  if (::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(126);
-  ::execve(arrays.argv[0], arrays.argv.data(), arrays.envp.data());
-  ::_exit(127);
-}
-
-int status_of(int raw) {
-  if (WIFEXITED(raw)) return WEXITSTATUS(raw);
-  if (WIFSIGNALED(raw)) return kSignalled + WTERMSIG(raw);
-  return kTimedOut;
+  program.exec(in, out, err);
 }
 
 }  // namespace
@@ -88,10 +74,10 @@ finished run(const launch& what, std::string_view input,
   if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) {
     fail("pipe");
   }
-  exec_arrays arrays(what);
+  support::exec_args program = exec_args_of(what);
   pid_t child = ::fork();
   if (child < 0) fail("fork");
-  if (child == 0) become(what, arrays, in[0], out[1], err[1]);
+  if (child == 0) become(what, program, in[0], out[1], err[1]);
   ::close(in[0]);
   ::close(out[1]);
   ::close(err[1]);
@@ -159,10 +145,10 @@ pid_t start(const launch& what, const fs::path& input_file) {
   int in = ::open(input_file.c_str(), O_RDONLY | O_CLOEXEC);
   int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
   if (in < 0 || null < 0) fail("open");
-  exec_arrays arrays(what);
+  support::exec_args program = exec_args_of(what);
   pid_t child = ::fork();
   if (child < 0) fail("fork");
-  if (child == 0) become(what, arrays, in, null, null);
+  if (child == 0) become(what, program, in, null, null);
   ::close(in);
   ::close(null);
   return child;
@@ -173,39 +159,7 @@ int wait_for(pid_t child) {
   while (::waitpid(child, &raw, 0) < 0) {
     if (errno != EINTR) fail("waitpid");
   }
-  return status_of(raw);
-}
-
-scratch_dir::scratch_dir(const fs::path& base) {
-  std::string pattern = (base / "faults-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) fail("mkdtemp");
-  path_ = pattern;
-}
-
-scratch_dir::~scratch_dir() {
-  std::error_code ignored;
-  fs::remove_all(path_, ignored);
-}
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path.string());
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void write_file(const fs::path& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out.flush()) throw std::runtime_error("cannot write " + path.string());
-}
-
-std::vector<std::string> strays(const fs::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) {
-    std::string name = entry.path().filename().string();
-    if (name != "student.txt") names.push_back(name);
-  }
-  return names;
+  return support::exit_status(raw);
 }
 
 }  // namespace faults

@@ -1,6 +1,7 @@
 // Running the built programs as an operator's session would: in a working directory of
 // their own, with scripted standard input through a pipe and standard output read as it
-// comes, or started in the background to be killed at a chosen moment.
+// comes, or started in the background to be killed at a chosen moment. Scratch
+// directories and files come from support/files.h.
 #ifndef TESTS_FAULTS_CHILD_PROCESS_H_
 #define TESTS_FAULTS_CHILD_PROCESS_H_
 
@@ -11,6 +12,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "support/child.h"
 
 namespace faults {
 
@@ -25,7 +28,7 @@ struct launch {
 };
 
 // Exit statuses beyond the program's own.
-inline constexpr int kSignalled = 1000;  // kSignalled + N: ended by signal N
+using support::kSignalled;               // kSignalled + N: ended by signal N
 inline constexpr int kTimedOut = -1;     // killed after running far too long
 
 struct finished {
@@ -45,25 +48,6 @@ pid_t start(const launch& what, const std::filesystem::path& input_file);
 
 // Waits for a started child; its status as run() gives it.
 int wait_for(pid_t child);
-
-// A fresh directory, removed with everything in it at the end.
-class scratch_dir {
- public:
-  explicit scratch_dir(const std::filesystem::path& base = std::filesystem::temp_directory_path());
-  ~scratch_dir();
-  scratch_dir(const scratch_dir&) = delete;
-  scratch_dir& operator=(const scratch_dir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
-std::string read_file(const std::filesystem::path& path);
-void write_file(const std::filesystem::path& path, std::string_view bytes);
-
-// The names in `dir` other than "student.txt".
-std::vector<std::string> strays(const std::filesystem::path& dir);
 
 }  // namespace faults
 

@@ -20,12 +20,19 @@
 #include <gtest/gtest.h>
 
 #include "child_process.h"
-#include "gbk_bytes.h"
+#include "support/files.h"
+#include "support/screen.h"
+#include "support/text.h"
 
 namespace faults {
 namespace {
 
 namespace fs = std::filesystem;
+using support::gbk;
+using support::read_file;
+using support::scratch_directory;
+using support::strays;
+using support::write_file;
 
 enum class full_by { dev_full, tiny_tmpfs, write_shim };
 
@@ -56,12 +63,10 @@ std::string batch_input() {
 }
 
 std::string expected_output(const std::string& program) {
-  std::string entry = menu();
-  for (int i = 0; i < kBatch; ++i) entry += entry_prompts();
-  entry += "error!\n";
+  std::string entry = support::menu() + support::entry_prompts(kBatch) + support::error;
   // 1.0 goes back to the menu after a failed entry; leaving writes the list again.
-  if (program == "kettrel10") entry += menu() + "error!\n";
-  return entry;
+  if (program == "kettrel10") entry += support::menu() + support::error;
+  return gbk(entry);
 }
 
 // A tmpfs of a few pages mounted for the test's lifetime, filled up to its last page.
@@ -100,7 +105,7 @@ class full_disk : public testing::TestWithParam<full_disk_case> {};
 
 TEST_P(full_disk, loses_the_batch_and_reports_it) {
   const full_disk_case& c = GetParam();
-  scratch_dir scratch;
+  scratch_directory scratch("full-disk-");
   fs::path dir = scratch.path();
   launch what{{program_path(c.program)}, dir, {}};
   std::unique_ptr<tiny_tmpfs> disk;

@@ -7,13 +7,15 @@
 
 #include <gtest/gtest.h>
 
-#include "child_process.h"
 #include "records/record_file.h"
+#include "support/files.h"
 
 namespace faults {
 namespace {
 
 using namespace std::string_literals;
+using support::scratch_directory;
+using support::write_file;
 
 struct loader_case {
   std::string name;
@@ -27,7 +29,7 @@ class loader_round_trip : public testing::TestWithParam<loader_case> {};
 // Loading, writing what was loaded and loading again gives the same records.
 TEST_P(loader_round_trip, gives_back_the_records_loaded) {
   const loader_case& c = GetParam();
-  scratch_dir dir;
+  scratch_directory dir("fuzz-findings-");
   write_file(dir.path() / "student.txt", c.file);
   record_list<student10> loaded = studebt_open(dir.path());
   std::vector<int32_t> nos;

@@ -23,11 +23,16 @@
 #include <gtest/gtest.h>
 
 #include "child_process.h"
+#include "support/files.h"
 
 namespace faults {
 namespace {
 
 namespace fs = std::filesystem;
+using support::read_file;
+using support::scratch_directory;
+using support::strays;
+using support::write_file;
 using clock = std::chrono::steady_clock;
 using std::chrono::microseconds;
 
@@ -126,7 +131,7 @@ TEST(killed_save, leaves_the_old_or_the_new_content_whole) {
   // shortest of a few runs, so that the kills below are not spread beyond the save).
   clock::duration to_save = clock::duration::max(), save_length = clock::duration::max();
   for (int run = 0; run < 3; ++run) {
-    scratch_dir scratch;
+    scratch_directory scratch("killed-save-");
     write_file(scratch.path() / "student.txt", old_bytes);
     save_watch watch(scratch.path());
     ASSERT_TRUE(watch.ok()) << "no inotify";
@@ -145,7 +150,7 @@ TEST(killed_save, leaves_the_old_or_the_new_content_whole) {
 
   tally seen;
   auto kill_at = [&](bool from_save_start, clock::duration delay) {
-    scratch_dir scratch;
+    scratch_directory scratch("killed-save-");
     write_file(scratch.path() / "student.txt", old_bytes);
     save_watch watch(scratch.path());
     pid_t child = start({{program}, scratch.path(), {}}, input_file);

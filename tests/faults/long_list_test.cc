@@ -10,13 +10,27 @@
 #include <gtest/gtest.h>
 
 #include "child_process.h"
-#include "gbk_bytes.h"
+#include "support/files.h"
+#include "support/screen.h"
+#include "support/text.h"
 
 namespace faults {
 namespace {
 
+using support::gbk;
+
 constexpr int kRecords = 1'000'000;
 constexpr long kSmallStack = 512 * 1024;
+
+// Counts the times `needle` stands in `haystack`.
+std::size_t occurrences(std::string_view haystack, std::string_view needle) {
+  std::size_t count = 0;
+  for (std::size_t at = haystack.find(needle); at != std::string_view::npos;
+       at = haystack.find(needle, at + needle.size())) {
+    ++count;
+  }
+  return count;
+}
 
 // Counts a GBK text in the output as it streams past.
 class output_count {
@@ -79,10 +93,10 @@ class long_list : public testing::TestWithParam<long_list_case> {};
 
 TEST_P(long_list, is_walked_cut_and_released_on_a_small_stack) {
   const long_list_case& c = GetParam();
-  scratch_dir scratch;
+  support::scratch_directory scratch("long-list-");
   output_count shown(gbk("学号："));
   output_count confirmed(gbk("删除成功！"));
-  output_count closing(gbk("本次操作成功，已录入在案！\n"));
+  output_count closing(gbk(support::closing));
   finished run_ = run({{program_path(c.program)}, scratch.path(), {}, kSmallStack},
                       long_entry() + c.input_after_entry, [&](std::string_view piece) {
                         shown(piece);
@@ -93,7 +107,7 @@ TEST_P(long_list, is_walked_cut_and_released_on_a_small_stack) {
   EXPECT_EQ(shown.count(), c.records_shown);
   EXPECT_EQ(confirmed.count(), c.deletions_confirmed);
   EXPECT_EQ(closing.count(), 1u);
-  EXPECT_EQ(records_in(read_file(scratch.path() / "student.txt")), c.records_in_file);
+  EXPECT_EQ(records_in(support::read_file(scratch.path() / "student.txt")), c.records_in_file);
 }
 
 constexpr std::size_t kN = kRecords;

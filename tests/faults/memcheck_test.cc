@@ -10,10 +10,14 @@
 #include <gtest/gtest.h>
 
 #include "child_process.h"
-#include "gbk_bytes.h"
+#include "support/files.h"
+#include "support/screen.h"
+#include "support/text.h"
 
 namespace faults {
 namespace {
+
+using support::gbk;
 
 constexpr int kRecords = 2000;
 constexpr int kMemcheckError = 99;
@@ -49,7 +53,7 @@ TEST_P(memcheck, finds_no_error_and_no_leak) {
     GTEST_SKIP() << "valgrind is not installed";
   }
   const std::string& program = GetParam();
-  scratch_dir scratch;
+  support::scratch_directory scratch("memcheck-");
   finished run_ = run({{valgrind, "--quiet", "--error-exitcode=" + std::to_string(kMemcheckError),
                         "--leak-check=full", "--show-leak-kinds=definite,indirect",
                         "--errors-for-leak-kinds=definite,indirect", "--track-origins=yes",
@@ -58,7 +62,7 @@ TEST_P(memcheck, finds_no_error_and_no_leak) {
                        {}},
                       every_choice(program == "kettrel10"));
   EXPECT_EQ(run_.status, 0) << run_.errors;
-  EXPECT_TRUE(run_.output.ends_with(gbk("本次操作成功，已录入在案！\n")));
+  EXPECT_TRUE(run_.output.ends_with(gbk(support::closing)));
 }
 
 INSTANTIATE_TEST_SUITE_P(programs, memcheck,

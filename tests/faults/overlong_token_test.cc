@@ -7,15 +7,20 @@
 
 #include <gtest/gtest.h>
 
-#include "child_process.h"
 #include "console/ambrit30.h"
 #include "console/console.h"
-#include "gbk_bytes.h"
 #include "records/byte_stream.h"
 #include "records/record_file.h"
+#include "support/files.h"
+#include "support/screen.h"
+#include "support/text.h"
 
 namespace faults {
 namespace {
+
+using support::gbk;
+using support::menu;
+using support::scratch_directory;
 
 std::string zeros(std::size_t count) { return std::string(count, '0'); }
 
@@ -30,7 +35,7 @@ class overlong_menu_answer : public testing::TestWithParam<menu_answer_case> {};
 
 TEST_P(overlong_menu_answer, is_judged_whole) {
   const menu_answer_case& c = GetParam();
-  scratch_dir dir;
+  scratch_directory dir("overlong-token-");
   memory_source in(c.input, 1000);
   string_sink out;
   int status;
@@ -40,8 +45,8 @@ TEST_P(overlong_menu_answer, is_judged_whole) {
   }
   EXPECT_EQ(status, 0);
   // Choice 2 asks for a number, which 7 answers; anything else shows the menu again.
-  std::string between = c.settles ? gbk("请输入学号：\n") : "";
-  EXPECT_TRUE(out.bytes() == menu() + between + menu() + gbk("本次操作成功，已录入在案！\n"))
+  std::string between = c.settles ? support::ask_settle : "";
+  EXPECT_TRUE(out.bytes() == gbk(menu() + between + menu() + support::closing))
       << "output of " << out.bytes().size() << " bytes";
 }
 
@@ -66,8 +71,8 @@ TEST(overlong_file_field, is_judged_whole) {
            {"-" + zeros(9000) + "8 c1 A 1 2 3 4\n", {-8}},
            {"1 c1 A 1 2 3 4 " + zeros(4500) + "x c2 B 1 2 3 4\n", {1}},
        }) {
-    scratch_dir dir;
-    write_file(dir.path() / "student.txt", c.file);
+    scratch_directory dir("overlong-token-");
+    support::write_file(dir.path() / "student.txt", c.file);
     std::vector<int32_t> nos;
     for (const student10& record : studebt_open(dir.path())) nos.push_back(record.no);
     EXPECT_EQ(nos, c.nos) << "a file of " << c.file.size() << " bytes";

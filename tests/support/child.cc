@@ -8,12 +8,14 @@
 namespace support {
 
 exec_args::exec_args(std::string program, std::string name, std::vector<std::string> environment,
-                     std::string directory)
+                     std::string directory, std::vector<std::string> arguments)
     : program_(std::move(program)),
-      name_(std::move(name)),
+      arguments_(std::move(arguments)),
       environment_(std::move(environment)),
       directory_(std::move(directory)) {
-  argv_ = {name_.data(), nullptr};
+  arguments_.insert(arguments_.begin(), std::move(name));
+  for (std::string& argument : arguments_) argv_.push_back(argument.data());
+  argv_.push_back(nullptr);
   for (std::string& variable : environment_) envp_.push_back(variable.data());
   envp_.push_back(nullptr);
 }

@@ -9,12 +9,13 @@
 
 namespace support {
 
-// A program, its name (argv[0]), its whole environment and its working directory. Not
-// copied or moved: the argument and environment arrays point into it.
+// A program, its name (argv[0]) and the arguments after it, its whole environment and its
+// working directory. Not copied or moved: the argument and environment arrays point into
+// it.
 class exec_args {
  public:
   exec_args(std::string program, std::string name, std::vector<std::string> environment,
-            std::string directory);
+            std::string directory, std::vector<std::string> arguments = {});
   exec_args(const exec_args&) = delete;
   exec_args& operator=(const exec_args&) = delete;
 
@@ -25,7 +26,7 @@ class exec_args {
 
  private:
   std::string program_;
-  std::string name_;
+  std::vector<std::string> arguments_;  // the name first
   std::vector<std::string> environment_;
   std::string directory_;
   std::vector<char*> argv_;

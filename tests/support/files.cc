@@ -26,6 +26,15 @@ void write_file(const fs::path& path, std::string_view bytes) {
   if (!out.flush()) fail("cannot write " + path.string());
 }
 
+std::vector<std::string> strays(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    std::string name = entry.path().filename().string();
+    if (name != "student.txt") names.push_back(name);
+  }
+  return names;
+}
+
 scratch_directory::scratch_directory(std::string_view prefix) {
   std::string pattern = (fs::temp_directory_path() / (std::string(prefix) + "XXXXXX")).string();
   if (mkdtemp(pattern.data()) == nullptr) fail("mkdtemp");

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace support {
 
@@ -17,6 +18,10 @@ std::string read_file(const std::filesystem::path& path);
 
 // Creates or truncates a file to hold exactly `bytes`.
 void write_file(const std::filesystem::path& path, std::string_view bytes);
+
+// The names in a program's working directory other than "student.txt": what a run left
+// behind.
+std::vector<std::string> strays(const std::filesystem::path& dir);
 
 // A fresh directory under the system's temporary directory, named `prefix` and six random
 // characters, removed with all its content when it goes out of scope.

@@ -21,6 +21,12 @@ std::string menu(int times) {
   return repeat(once, times > 0 ? static_cast<std::size_t>(times) : 0);
 }
 
+std::string entry_prompts(int records) {
+  std::string out;
+  for (int i = 0; i < records; ++i) out += ask_no + ask_class + ask_name + ask_on + ask_off + ask_more;
+  return out;
+}
+
 std::string settled(const std::string& minutes, const std::string& price) {
   return "本次上机时间为" + minutes + "分钟，消费金额为" + price + "元(注：上机0.1元/分钟)\n";
 }

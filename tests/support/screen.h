@@ -34,6 +34,9 @@ inline const std::string ask_times = "请输入修改后的上机时间、下机
 inline const std::string ask_delete = "请输入学号\n";
 inline const std::string deleted = "删除成功！\n";
 
+// The prompts of `records` whole records of an entry.
+std::string entry_prompts(int records);
+
 // One settled period: its minutes and its price, as the program prints them.
 std::string settled(const std::string& minutes, const std::string& price);
 
