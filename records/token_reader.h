@@ -39,10 +39,11 @@ class token_reader {
 
   // The fast way through most number tokens, for callers that scan bytes held in memory:
   // a token at `at` of an optional sign and one to ten digits, the first not a zero
-  // unless it is alone, that ends at white space before `end` (at the latest, white
-  // space at `end` stops the scan). Returns the end of the token with its value stored
-  // in `value`; nullptr for every other token, also one of that form whose value does
-  // not fit, which then takes the general way (parse_number) and is judged there.
+  // unless it is alone, that ends at white space before `end`. A white-space byte must
+  // stand at `end`, as one does behind buffered(), to stop the scan. Returns the end of
+  // the token with its value stored in `value`; nullptr for every other token, also one
+  // of that form whose value does not fit, which then takes the general way
+  // (parse_number) and is judged there.
   static const char* scan_number(const char* at, const char* end, int32_t& value) {
     const bool negative = *at == '-';
     const char* digits = at + (negative || *at == '+');
