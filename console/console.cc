@@ -54,10 +54,8 @@ console::read_result console::read(text_field& value) {
     if (!converted) return read_result::unfit;
     token = *converted;
   }
-  // A token that begins with a NUL byte would leave the field empty, and an empty text
-  // could not be stored in the record file as a field of its own.
-  text_field field(*token);
-  if (field.view().empty()) return read_result::unfit;
+  text_field field;
+  if (!field.assign(*token)) return read_result::unfit;
   value = field;
   return read_result::ok;
 }

@@ -38,9 +38,10 @@ std::size_t gbk_prefix_length(std::string_view text, std::size_t limit) {
   return length;
 }
 
-void text_field::assign(std::string_view token) {
+bool text_field::assign(std::string_view token) {
   token = token.substr(0, token.find('\0'));
   length_ = static_cast<unsigned char>(gbk_prefix_length(token, kMaxBytes));
   bytes_.fill('\0');
   std::memcpy(bytes_.data(), token.data(), length_);
+  return length_ > 0;
 }

@@ -28,8 +28,10 @@ class text_field {
   explicit text_field(std::string_view token) { assign(token); }
 
   // Stores a token: up to its first NUL byte, and of a longer token the first 19 bytes
-  // that do not split a two-byte GBK character (so the cut may fall at 18).
-  void assign(std::string_view token);
+  // that do not split a two-byte GBK character (so the cut may fall at 18). False when
+  // the field is left empty (the token begins with a NUL byte): an empty text could not
+  // stand in the record file as a field of its own, so such a token does not fit.
+  bool assign(std::string_view token);
 
   std::string_view view() const { return {bytes_.data(), length_}; }
   // All kSize bytes: the text, then NUL bytes.

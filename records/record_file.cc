@@ -175,11 +175,7 @@ bool read_record_by_tokens(token_reader& tokens, student10& record) {
   };
   auto text = [&tokens](text_field& field) {
     auto token = tokens.next();
-    if (!token) return false;
-    // A token that begins with a NUL byte leaves the field empty, and an empty field
-    // could not be written back as a field of its own: such a record does not fit.
-    field.assign(*token);
-    return !field.view().empty();
+    return token && field.assign(*token);
   };
   return number(record.no) && text(record.classno) && text(record.name) &&
          number(record.on_hour) && number(record.on_minute) && number(record.off_hour) &&
@@ -223,9 +219,9 @@ class record_scanner {
     while (!token_reader::space(*at)) ++at;  // the byte behind the view stops it
     const auto length = static_cast<std::size_t>(at - at_);
     if (at == end_ || length > token_reader::kMaxToken) return false;
-    field.assign({at_, length});
+    std::string_view token(at_, length);
     at_ = at;
-    return !field.view().empty();
+    return field.assign(token);
   }
 
   const char* begin_;

@@ -6,7 +6,7 @@
 
 text_buffer::text_buffer(byte_sink& sink, std::size_t capacity)
     : sink_(sink),
-      capacity_(std::max<std::size_t>(capacity, 512)),
+      capacity_(std::max(capacity, kMostReserved)),
       data_(std::make_unique_for_overwrite<char[]>(capacity_)) {}
 
 void text_buffer::put_large(std::string_view bytes) {

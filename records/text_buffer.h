@@ -42,7 +42,6 @@ class text_buffer {
     if (used_ == capacity_) flush();
     data_[used_++] = byte;
   }
-  void put(const text_field& field) { put(field.view()); }
   void put(int32_t value) { put_integer(value); }
   void put_integer(int64_t value) { commit(write_integer(reserve(kLongestInteger), value)); }
   // As "%f" shows a double: fixed, six decimals.
