@@ -113,9 +113,9 @@ std::optional<std::string> utf8_to_gbk(std::string_view token) {
 }
 
 int run_on_terminal(program_main program) {
-  fd_source in(STDIN_FILENO);
-  fd_sink out(STDOUT_FILENO);
-  console io(in, out, detect_terminal(STDIN_FILENO, STDOUT_FILENO));
+  std::unique_ptr<byte_source> in = standard_input();
+  std::unique_ptr<byte_sink> out = standard_output();
+  console io(*in, *out, detect_terminal(STDIN_FILENO, STDOUT_FILENO));
   int status = program(io, ".");
   io.flush();
   return status;

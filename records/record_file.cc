@@ -8,34 +8,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "records/byte_stream.h"
+#include "records/byte_stream_posix.h"
 #include "records/text_buffer.h"
 #include "records/token_reader.h"
 
 namespace {
 
 constexpr std::size_t kFileBuffer = 1 << 20;
-
-// A file descriptor that closes itself.
-class unique_fd {
- public:
-  explicit unique_fd(int fd = -1) : fd_(fd) {}
-  unique_fd(const unique_fd&) = delete;
-  unique_fd& operator=(const unique_fd&) = delete;
-  ~unique_fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  // Closes now; false when the close reports an error.
-  bool close() {
-    int fd = fd_;
-    fd_ = -1;
-    return fd < 0 || ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
 
 // The seven fields separated by single spaces, followed by `end`.
 template <class Class>
