@@ -1,4 +1,4 @@
 #include "console/ambrit30.h"
-#include "console/terminal.h"
+#include "console/runner.h"
 
 int main() { return run_on_terminal(ambrit30_main); }

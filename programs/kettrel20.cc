@@ -1,4 +1,4 @@
 #include "versions/versions.h"
-#include "console/terminal.h"
+#include "console/runner.h"
 
 int main() { return run_on_terminal(kettrel20_main); }

@@ -1,12 +1,11 @@
-#include "console/terminal.h"
+// The conversion on POSIX, by iconv. Where the C library has no GBK conversion the bytes
+// pass unchanged.
+#include "console/conversion.h"
 
 #include <cerrno>
-#include <clocale>
 #include <cstring>
 
 #include <iconv.h>
-#include <langinfo.h>
-#include <unistd.h>
 
 #include "records/token_reader.h"
 
@@ -77,20 +76,6 @@ class utf8_sink final : public byte_sink {
 
 }  // namespace
 
-console_options detect_terminal(int in_fd, int out_fd) {
-  console_options options;
-  options.terminal_output = isatty(out_fd) == 1;
-  const bool terminal_input = isatty(in_fd) == 1;
-  // Only a terminal's character set matters, so a run on pipes and files does not
-  // spend its start on loading the locale.
-  if (!options.terminal_output && !terminal_input) return options;
-  std::setlocale(LC_ALL, "");
-  bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-  options.utf8_output = options.terminal_output && utf8;
-  options.utf8_input = terminal_input && utf8;
-  return options;
-}
-
 std::unique_ptr<byte_sink> make_utf8_sink(byte_sink& target) {
   return std::make_unique<utf8_sink>(target);
 }
@@ -110,13 +95,4 @@ std::optional<std::string> utf8_to_gbk(std::string_view token) {
   }
   gbk.resize(gbk.size() - room);
   return gbk;
-}
-
-int run_on_terminal(program_main program) {
-  std::unique_ptr<byte_source> in = standard_input();
-  std::unique_ptr<byte_sink> out = standard_output();
-  console io(*in, *out, detect_terminal(STDIN_FILENO, STDOUT_FILENO));
-  int status = program(io, ".");
-  io.flush();
-  return status;
 }
