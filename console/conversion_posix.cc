@@ -86,7 +86,9 @@ std::optional<std::string> utf8_to_gbk(std::string_view token) {
   // The token reader keeps only the head of an overlong token, and its cut may fall
   // inside a character: that part of a character goes with the rest of the token.
   const bool head_only = token.size() >= token_reader::kMaxToken;
-  std::string gbk(token.size() * 2, '\0');  // GBK never takes more bytes than UTF-8
+  // A GBK character never takes more bytes than its UTF-8 form: one for ASCII, as in
+  // UTF-8, and two for any other, which UTF-8 writes in two to four.
+  std::string gbk(token.size(), '\0');
   char* output = gbk.data();
   std::size_t room = gbk.size();
   if (utf8_to_gbk.convert(token, output, room) == kFailed &&
