@@ -1,0 +1,102 @@
+// Replacing on POSIX: the new content goes to a temporary file made by mkostemp beside
+// the old one, is given the old file's mode and owner, is synced with fsync and renamed
+// over the old file; the directory is synced last, so the rename itself is kept.
+#include "records/file_replace.h"
+
+#include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "records/byte_stream_posix.h"
+
+namespace {
+
+// The sink of a new file that is synced at the end. Each few megabytes written are handed
+// to the disk at once (sync_file_range starts writing them and does not wait), so the disk
+// works while the rest is formatted and the sync waits for little more than the last piece.
+class early_writing_sink final : public byte_sink {
+ public:
+  explicit early_writing_sink(int fd) : fd_(fd), sink_(fd) {}
+  bool write(std::string_view bytes) override {
+    if (!sink_.write(bytes)) return false;
+    written_ += static_cast<off_t>(bytes.size());
+#ifdef SYNC_FILE_RANGE_WRITE
+    if (written_ - started_ >= kPiece) {
+      (void)::sync_file_range(fd_, started_, written_ - started_, SYNC_FILE_RANGE_WRITE);
+      started_ = written_;
+    }
+#endif
+    return true;
+  }
+
+ private:
+  static constexpr off_t kPiece = off_t{4} << 20;
+  int fd_;
+  fd_sink sink_;
+  off_t written_ = 0;
+  off_t started_ = 0;  // what the disk was given so far
+};
+
+// Where the file's content really lives: the file itself, or the file a symbolic link of
+// that name leads to.
+std::filesystem::path resolve(const std::filesystem::path& path) {
+  std::error_code error;
+  if (!std::filesystem::is_symlink(path, error)) return path;
+  std::filesystem::path target = std::filesystem::canonical(path, error);
+  return error ? path : target;
+}
+
+// Writes in place, as to a device or a pipe that cannot be replaced.
+bool write_in_place(const std::filesystem::path& path,
+                    const std::function<bool(byte_sink&)>& write) {
+  unique_fd fd(::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+  if (fd.get() < 0) return false;
+  fd_sink sink(fd.get());
+  bool written = write(sink);
+  return fd.close() && written;
+}
+
+}  // namespace
+
+bool file_replace(const std::filesystem::path& link,
+                  const std::function<bool(byte_sink&)>& write) {
+  std::filesystem::path path = resolve(link);
+  struct stat existing;
+  bool exists = ::stat(path.c_str(), &existing) == 0;
+  if (exists) {
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return false;
+    if (S_ISDIR(existing.st_mode)) return false;
+    if (!S_ISREG(existing.st_mode)) return write_in_place(path, write);
+  }
+
+  std::string temporary = path.string() + ".XXXXXX";
+  unique_fd fd(::mkostemp(temporary.data(), O_CLOEXEC));
+  if (fd.get() < 0) return false;
+  mode_t mode = 0666;
+  if (exists) {
+    mode = existing.st_mode & 07777;
+    // Only root may give a file away; anyone else's new file stays the writer's own, as
+    // the file the writer creates when there is none. The result does not matter either
+    // way, and `!` silences its warn_unused_result under GCC.
+    (void)!::fchown(fd.get(), existing.st_uid, existing.st_gid);
+  } else {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode &= ~mask;
+  }
+  early_writing_sink sink(fd.get());
+  bool written = ::fchmod(fd.get(), mode) == 0 && write(sink) && ::fsync(fd.get()) == 0;
+  written = fd.close() && written;
+  if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  // Make the rename itself durable. Should the directory's sync fail, a crash may bring
+  // back the old content, whole, which is no worse than a crash before the rename.
+  std::filesystem::path parent = path.parent_path();
+  unique_fd directory(::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (directory.get() >= 0) ::fsync(directory.get());
+  return true;
+}
