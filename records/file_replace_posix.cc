@@ -13,32 +13,6 @@
 
 namespace {
 
-// The sink of a new file that is synced at the end. Each few megabytes written are handed
-// to the disk at once (sync_file_range starts writing them and does not wait), so the disk
-// works while the rest is formatted and the sync waits for little more than the last piece.
-class early_writing_sink final : public byte_sink {
- public:
-  explicit early_writing_sink(int fd) : fd_(fd), sink_(fd) {}
-  bool write(std::string_view bytes) override {
-    if (!sink_.write(bytes)) return false;
-    written_ += static_cast<off_t>(bytes.size());
-#ifdef SYNC_FILE_RANGE_WRITE
-    if (written_ - started_ >= kPiece) {
-      (void)::sync_file_range(fd_, started_, written_ - started_, SYNC_FILE_RANGE_WRITE);
-      started_ = written_;
-    }
-#endif
-    return true;
-  }
-
- private:
-  static constexpr off_t kPiece = off_t{4} << 20;
-  int fd_;
-  fd_sink sink_;
-  off_t written_ = 0;
-  off_t started_ = 0;  // what the disk was given so far
-};
-
 // Where the file's content really lives: the file itself, or the file a symbolic link of
 // that name leads to.
 std::filesystem::path resolve(const std::filesystem::path& path) {
@@ -86,7 +60,7 @@ bool file_replace(const std::filesystem::path& link,
     ::umask(mask);
     mode &= ~mask;
   }
-  early_writing_sink sink(fd.get());
+  fd_sink sink(fd.get());
   bool written = ::fchmod(fd.get(), mode) == 0 && write(sink) && ::fsync(fd.get()) == 0;
   written = fd.close() && written;
   if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
