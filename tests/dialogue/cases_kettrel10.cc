@@ -84,27 +84,6 @@ std::vector<dialogue_case> malformed_file_cases() {
   return cases;
 }
 
-// A file of many records, loaded again for every look-up and written back on leaving:
-// each reload replaces a long list.
-std::vector<dialogue_case> large_file_cases() {
-  constexpr int kRecords = 200000;
-  std::string content;
-  for (int i = 1; i <= kRecords; ++i) {
-    content += (i > 1 ? " " : "") + rec{i, "c" + std::to_string(i % 50), "名", i % 24, i % 60,
-                                        (i + 1) % 24, (i * 7) % 60}.typed();
-  }
-  content += "\n";
-  const rec last{kRecords, "c0", "名", kRecords % 24, kRecords % 60, (kRecords + 1) % 24,
-                 (kRecords * 7) % 60};
-  return {
-      {"file_of_200000_records_reloaded", p, file(content),
-       "3\n-5\n3\n" + std::to_string(kRecords) + "\n3\n-5\n0\n",
-       menu() + ask_by_no + menu() + ask_by_no + last.query() + menu() + ask_by_no + menu() +
-           closing,
-       0, file(content)},
-  };
-}
-
 }  // namespace
 
 std::vector<dialogue_case> kettrel10_cases() {
@@ -282,11 +261,30 @@ std::vector<dialogue_case> kettrel10_cases() {
        menu() + ask_change + ask_times + changed(0, 0, 1, 0) + menu() + error, 1,
        file(three_lines), 30},
   };
-  for (auto* more : {&reload_cases, &malformed_file_cases, &large_file_cases}) {
+  for (auto* more : {&reload_cases, &malformed_file_cases}) {
     std::vector<dialogue_case> extra = more();
     cases.insert(cases.end(), extra.begin(), extra.end());
   }
   return cases;
+}
+
+// A file of many records, loaded again for every look-up and written back on leaving:
+// each reload replaces a long list.
+dialogue_case kettrel10_large_file_case() {
+  constexpr int kRecords = 200000;
+  std::string content;
+  for (int i = 1; i <= kRecords; ++i) {
+    content += (i > 1 ? " " : "") + rec{i, "c" + std::to_string(i % 50), "名", i % 24, i % 60,
+                                        (i + 1) % 24, (i * 7) % 60}.typed();
+  }
+  content += "\n";
+  const rec last{kRecords, "c0", "名", kRecords % 24, kRecords % 60, (kRecords + 1) % 24,
+                 (kRecords * 7) % 60};
+  return {"file_of_200000_records_reloaded", p, file(content),
+          "3\n-5\n3\n" + std::to_string(kRecords) + "\n3\n-5\n0\n",
+          menu() + ask_by_no + menu() + ask_by_no + last.query() + menu() + ask_by_no + menu() +
+              closing,
+          0, file(content)};
 }
 
 }  // namespace dialogue
