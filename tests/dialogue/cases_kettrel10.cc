@@ -260,6 +260,16 @@ std::vector<dialogue_case> kettrel10_cases() {
       {"leaving_into_a_full_disk_keeps_the_file", p, file(three_lines), "6\n1\n0 0 1 0\n0\n",
        menu() + ask_change + ask_times + changed(0, 0, 1, 0) + menu() + error, 1,
        file(three_lines), 30},
+
+      // A device that takes every write, linked as "student.txt", is written in place:
+      // entry and leaving succeed through the link, which stays, and a reload reads it
+      // empty.
+      {"entry_writes_in_place_through_a_device", p, null_device(), entry({k1, k2}) + "9\n0\n",
+       menu() + entry_dialogue(2) + menu(2) + closing, 0, null_device()},
+      {"leaving_saves_in_place_through_a_device", p, null_device(), "7\n" + k4.typed() + "\n0\n",
+       menu(2) + closing, 0, null_device()},
+      {"entry_into_a_device_then_waiting", p, null_device(), entry({k1}),
+       menu() + entry_dialogue(1) + menu(), kWaiting, null_device()},
   };
   for (auto* more : {&reload_cases, &malformed_file_cases}) {
     std::vector<dialogue_case> extra = more();
