@@ -23,7 +23,6 @@ constexpr auto kHoldStep = std::chrono::milliseconds(1);
 // waiting.
 constexpr auto kHoldQuiet = std::chrono::milliseconds(300);
 
-using support::fail;
 using support::read_file;
 using support::write_file;
 

@@ -100,8 +100,8 @@ struct child_setup {
   // disk instead of ending the program. -1: no limit.
   long file_size_limit = -1;
   long stack_limit = -1;  // in bytes; -1 keeps this process's limit
-  // A session of its own with the terminal on its input as its controlling terminal, as a
-  // login shell starts a program.
+  // A session of its own with the terminal it is given (on its input, else its output) as
+  // its controlling terminal, as a login shell starts a program.
   bool own_session = false;
 };
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <utility>
+#include <optional>
 
 #include "support/child.h"
 #include "support/files.h"
