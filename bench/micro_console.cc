@@ -89,7 +89,7 @@ std::string entry_answers(std::size_t count) {
       out.put(value);
       out.put('\n');
     }
-    out.put(record.name);
+    out.put(record.name.view());
     out.put('\n');
     for (auto [hour, minute] : {std::pair{record.on_hour, record.on_minute},
                                 std::pair{record.off_hour, record.off_minute}}) {

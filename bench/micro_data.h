@@ -1,18 +1,14 @@
 // What the micro-benchmarks work on: a few records shaped like the lab's (eight-digit
 // student numbers, classes as numbers or texts, GBK names of one to nine characters),
-// a sink that drops what it is given, a source that repeats one text without end, and a
-// directory of its own for the record file.
+// a sink that drops what it is given, and a source that repeats one text without end. The
+// record file's directory is the tests' scratch directory (support/files.h).
 #ifndef BENCH_MICRO_DATA_H_
 #define BENCH_MICRO_DATA_H_
 
 #include <algorithm>
 #include <cstddef>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <string_view>
-#include <system_error>
-#include <vector>
 
 #include "records/byte_stream.h"
 #include "records/record_list.h"
@@ -94,26 +90,6 @@ class repeating_source final : public byte_source {
  private:
   std::string text_;
   std::size_t at_ = 0;
-};
-
-// A fresh directory under the system's temporary directory, removed at the end.
-class scratch_dir {
- public:
-  scratch_dir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "lab-micro-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) std::abort();
-    path_ = pattern;
-  }
-  ~scratch_dir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  scratch_dir(const scratch_dir&) = delete;
-  scratch_dir& operator=(const scratch_dir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
 };
 
 }  // namespace micro

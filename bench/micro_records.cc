@@ -2,13 +2,13 @@
 // whole loader on a file in the page cache, and the two writers per record.
 #include <benchmark/benchmark.h>
 
-#include <fstream>
 #include <string>
 
 #include "bench/micro_data.h"
 #include "records/record_file.h"
 #include "records/text_buffer.h"
 #include "records/token_reader.h"
+#include "support/files.h"
 
 namespace {
 
@@ -22,9 +22,9 @@ std::string record_file_text(std::size_t count) {
     student10 record = micro::sample_record<student10>(i);
     out.put(record.no);
     out.put(' ');
-    out.put(record.classno);
+    out.put(record.classno.view());
     out.put(' ');
-    out.put(record.name);
+    out.put(record.name.view());
     for (int32_t value : {record.on_hour, record.on_minute, record.off_hour, record.off_minute}) {
       out.put(' ');
       out.put(value);
@@ -50,9 +50,9 @@ BENCHMARK(BM_read_record);
 
 // The whole loader on a file that the page cache holds: opening, reading, the list.
 void BM_studebt_open(benchmark::State& state) {
-  micro::scratch_dir dir;
+  support::scratch_directory dir("lab-micro-");
   const auto count = static_cast<std::size_t>(state.range(0));
-  std::ofstream(dir.path() / kRecordFileName, std::ios::binary) << record_file_text(count);
+  support::write_file(dir.path() / kRecordFileName, record_file_text(count));
   for (auto _ : state) {
     record_list<student10> list = studebt_open(dir.path());
     if (list.size() != count) state.SkipWithError("the loader lost records");
@@ -65,12 +65,12 @@ BENCHMARK(BM_studebt_open)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond
 // The writers format every record and hand it to the file. "student.txt" is a link to
 // /dev/null, so what is measured is the formatting and the writes, not the disk: the
 // replacing writer then writes in place, without its temporary file and sync.
-void link_to_null(const micro::scratch_dir& dir) {
+void link_to_null(const support::scratch_directory& dir) {
   std::filesystem::create_symlink("/dev/null", dir.path() / kRecordFileName);
 }
 
 void BM_student_write(benchmark::State& state) {
-  micro::scratch_dir dir;
+  support::scratch_directory dir("lab-micro-");
   link_to_null(dir);
   auto list = micro::sample_list<student>(static_cast<std::size_t>(state.range(0)));
   for (auto _ : state) {
@@ -81,7 +81,7 @@ void BM_student_write(benchmark::State& state) {
 BENCHMARK(BM_student_write)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_student_file(benchmark::State& state) {
-  micro::scratch_dir dir;
+  support::scratch_directory dir("lab-micro-");
   link_to_null(dir);
   auto list = micro::sample_list<student10>(static_cast<std::size_t>(state.range(0)));
   for (auto _ : state) {
@@ -94,7 +94,7 @@ BENCHMARK(BM_student_file)->Arg(100000)->Unit(benchmark::kMillisecond);
 // The replacing writer as the program runs it: temporary file, sync, rename. Mostly the
 // disk's time; shown so that the cost of the safe replacing stays in view.
 void BM_student_file_synced(benchmark::State& state) {
-  micro::scratch_dir dir;
+  support::scratch_directory dir("lab-micro-");
   auto list = micro::sample_list<student10>(static_cast<std::size_t>(state.range(0)));
   for (auto _ : state) {
     if (!student_file(list, dir.path())) state.SkipWithError("student_file failed");

@@ -13,8 +13,8 @@
 
 #include "console/ambrit30.h"
 #include "console/console.h"
-#include "fuzz/scratch_dir.h"
 #include "records/byte_stream.h"
+#include "support/files.h"
 #include "versions/versions.h"
 
 namespace {
@@ -26,8 +26,8 @@ class discarding_sink final : public byte_sink {
 };
 
 void run_dialogue(std::string_view input, console_options options, std::size_t piece) {
-  static scratch_dir dir;
-  dir.empty();
+  static support::scratch_directory dir("lab-fuzz-");
+  dir.clear();
   memory_source in(input, piece);
   discarding_sink out;
   int status;

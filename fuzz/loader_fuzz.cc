@@ -6,26 +6,20 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "fuzz/reference_rules.h"
-#include "fuzz/scratch_dir.h"
 #include "records/record_file.h"
+#include "support/files.h"
 
 namespace {
 
 [[noreturn]] void fail(const char* what) {
   std::fprintf(stderr, "%s\n", what);
   std::abort();
-}
-
-std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 struct expected_record {
@@ -75,14 +69,10 @@ bool same_records(const record_list<student10>& a, const record_list<student10>&
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  static scratch_dir dir;
-  dir.empty();
+  static support::scratch_directory dir("lab-fuzz-");
+  dir.clear();
   std::filesystem::path file = dir.path() / kRecordFileName;
-  {
-    std::ofstream out(file, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    if (!out.flush()) fail("cannot lay out the record file");
-  }
+  support::write_file(file, {reinterpret_cast<const char*>(data), size});
 
   record_list<student10> loaded = studebt_open(dir.path());
   std::vector<expected_record> expected =
@@ -94,12 +84,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
 
   if (!student_file(loaded, dir.path())) fail("writing the loaded records failed");
-  std::string written = read_file(file);
+  std::string written = support::read_file(file);
   if (written.empty() || written.back() != '\n') fail("the written file does not end in a line break");
 
   record_list<student10> reloaded = studebt_open(dir.path());
   if (!same_records(loaded, reloaded)) fail("the records read back differ from those written");
   if (!student_file(reloaded, dir.path())) fail("writing the reloaded records failed");
-  if (read_file(file) != written) fail("writing the same records twice gave different bytes");
+  if (support::read_file(file) != written) fail("writing the same records twice gave different bytes");
   return 0;
 }

@@ -2,14 +2,12 @@
 // cut to the 19 bytes of a text field without splitting a GBK character.
 #include "records/fields.h"
 
-#include <cstdint>
-#include <limits>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "number_tokens.h"
 #include "support/text.h"
 
 namespace {
@@ -17,59 +15,8 @@ namespace {
 using support::gbk;
 using support::repeat;
 
-struct number_case {
-  std::string token;
-  std::optional<int32_t> expected;
-};
-
-constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
-constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
-
-const number_case kNumberCases[] = {
-    {"0", 0},
-    {"7", 7},
-    {"-7", -7},
-    {"+7", 7},
-    {"-0", 0},
-    {"+0", 0},
-    {"007", 7},
-    {"-007", -7},
-    {"+007", 7},
-    {"00", 0},
-    {"-00", 0},
-    {"0000000000000000000000042", 42},  // leading zeros beyond the width of any int
-    {"-00000000002147483648", kMin},
-    {"+00000000002147483647", kMax},
-    {"00000000002147483648", std::nullopt},
-    {"00000000000000000000099999999999", std::nullopt},
-    {"2147483647", kMax},
-    {"+2147483647", kMax},
-    {"-2147483648", kMin},
-    {"2147483648", std::nullopt},
-    {"+2147483648", std::nullopt},
-    {"-2147483649", std::nullopt},
-    {"99999999999", std::nullopt},
-    {"-99999999999", std::nullopt},
-    {"", std::nullopt},
-    {"+", std::nullopt},
-    {"-", std::nullopt},
-    {"+-5", std::nullopt},
-    {"-+5", std::nullopt},
-    {"--5", std::nullopt},
-    {"++5", std::nullopt},
-    {"5-", std::nullopt},
-    {"12abc", std::nullopt},
-    {"abc", std::nullopt},
-    {"a12", std::nullopt},
-    {"1.5", std::nullopt},
-    {"1e3", std::nullopt},
-    {"0x10", std::nullopt},
-    {std::string("12\0", 3), std::nullopt},
-    {"\xA3\xB1", std::nullopt},  // full-width digit one in GBK
-};
-
 TEST(ParseNumber, WholeTokenOfSignAndDigitsThatFitsInt32) {
-  for (const number_case& c : kNumberCases) {
+  for (const number_case& c : number_cases()) {
     EXPECT_EQ(parse_number(c.token), c.expected) << "token \"" << c.token << "\"";
   }
 }

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <set>
 #include <sstream>
@@ -87,27 +86,12 @@ std::string describe(const std::vector<student10>& records) {
 
 class RecordFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "record_file_test.XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code error;
-    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, error);
-    fs::remove_all(dir_, error);
-  }
-
   fs::path file() const { return dir_ / "student.txt"; }
 
   std::string read(const fs::path& path) const { return support::read_file(path); }
   std::string content() const { return read(file()); }
 
-  void write(const fs::path& path, std::string_view bytes) const {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    ASSERT_TRUE(out.good());
-  }
+  void write(const fs::path& path, std::string_view bytes) const { support::write_file(path, bytes); }
   void write_content(std::string_view bytes) const { write(file(), bytes); }
 
   // The names in the directory.
@@ -121,7 +105,8 @@ class RecordFile : public ::testing::Test {
 
   std::vector<student10> load() const { return records_of(studebt_open(dir_)); }
 
-  fs::path dir_;
+  support::scratch_directory scratch_{"record_file_test."};
+  const fs::path dir_ = scratch_.path();
 };
 
 // --- student_write: the appending writer of 2.0 and 3.0 ---

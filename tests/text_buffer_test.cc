@@ -63,6 +63,47 @@ TEST(TextBuffer, IntegersAsPrintfShowsThem) {
   }
 }
 
+// Up to eight digits are written from a table of digit pairs, in halves of four; longer
+// numbers and negative ones go another way. Every count of digits is tried at both of its
+// ends, on each way in: a whole number, a record's field, and the formatter itself.
+TEST(TextBuffer, IntegersAtEveryCountOfDigitsAsPrintfShowsThem) {
+  std::vector<int64_t> values = {0,
+                                 std::numeric_limits<int32_t>::min(),
+                                 std::numeric_limits<int32_t>::min() + 1,
+                                 std::numeric_limits<int32_t>::max() - 1,
+                                 std::numeric_limits<int32_t>::max(),
+                                 std::numeric_limits<int64_t>::min(),
+                                 std::numeric_limits<int64_t>::max()};
+  for (int64_t power = 1;; power *= 10) {
+    for (int64_t value : {power - 1, power, power + 1}) {
+      values.push_back(value);
+      values.push_back(-value);
+    }
+    if (power > std::numeric_limits<int64_t>::max() / 10) break;
+  }
+  for (int64_t value : values) {
+    const std::string expected = printf_integer(value);
+    char at[text_buffer::kLongestInteger];
+    EXPECT_EQ(std::string(at, text_buffer::write_integer(at, value)), expected);
+
+    string_sink sink;
+    text_buffer out(sink);
+    out.put_integer(value);
+    if (value >= std::numeric_limits<int32_t>::min() && value <= std::numeric_limits<int32_t>::max()) {
+      const auto field = static_cast<int32_t>(value);
+      out.put(' ');
+      out.put(field);
+      out.put(' ');
+      out.commit(text_buffer::write_field(out.reserve(text_buffer::kLongestInteger), field));
+      ASSERT_TRUE(out.flush());
+      EXPECT_EQ(sink.bytes(), expected + " " + expected + " " + expected);
+    } else {
+      ASSERT_TRUE(out.flush());
+      EXPECT_EQ(sink.bytes(), expected);
+    }
+  }
+}
+
 TEST(TextBuffer, FixedAsPrintfShowsTheWidenedFloat) {
   const float tariff = 0.1f;
   const double values[] = {

@@ -1,10 +1,13 @@
 // The token reader: white-space separated tokens however the input is split into reads,
-// discarding the rest of a line, overlong tokens, and the hook that runs before every
-// read that may wait.
+// numbers read as they are scanned, discarding the rest of a line, overlong tokens, and
+// the hook that runs before every read that may wait.
 #include "records/token_reader.h"
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -12,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "number_tokens.h"
 #include "records/byte_stream.h"
 #include "support/text.h"
 
@@ -89,6 +93,143 @@ TEST(TokenReader, EndOfInputStaysEnded) {
     EXPECT_FALSE(tokens.next());
     tokens.skip_line();
     EXPECT_FALSE(tokens.next());
+  }
+}
+
+using number_status = token_reader::number_status;
+
+// Whichever way a token takes through the reader (the scan of bytes at hand, or the token
+// gathered whole across reads, cut or not), the number rule decides, and the whole token
+// is taken.
+TEST(TokenReader, NextNumberFollowsTheNumberRuleWhateverTheReadSize) {
+  struct placing {
+    const char* before;  // a token read first, or nothing
+    const char* after;
+    std::optional<std::string> next;  // the token after the number
+  };
+  const placing placings[] = {
+      {"x ", "\tnext\n", "next"},  // in the middle of the input
+      {"", "\n", std::nullopt},     // last, with a line break
+      {"", "", std::nullopt},        // last of all
+  };
+  for (const number_case& c : number_cases()) {
+    if (c.token.empty()) continue;  // no token at all
+    const std::string shown = "token \"" + c.token.substr(0, 40) + "\"";
+    for (const placing& at : placings) {
+      const std::string input = at.before + c.token + at.after;
+      for (std::size_t piece : kPieces) {
+        memory_source source(input, piece);
+        token_reader tokens(source);
+        if (*at.before != '\0') {
+          ASSERT_TRUE(tokens.next());
+        }
+        int32_t value = 0;
+        EXPECT_EQ(tokens.next_number(value),
+                  c.expected ? number_status::number : number_status::not_number)
+            << shown << ", pieces of " << piece;
+        if (c.expected) {
+          EXPECT_EQ(value, *c.expected) << shown << ", pieces of " << piece;
+        }
+        auto next = tokens.next();
+        EXPECT_EQ(next ? std::optional<std::string>(*next) : std::nullopt, at.next)
+            << shown << ", pieces of " << piece;
+      }
+    }
+  }
+}
+
+TEST(TokenReader, NextNumberAtTheEndOfInputStaysAtTheEnd) {
+  for (std::string_view input : {"", " ", " \t\n\r\v\f"}) {
+    for (std::size_t piece : kPieces) {
+      memory_source source(input, piece);
+      token_reader tokens(source);
+      int32_t value = 0;
+      EXPECT_EQ(tokens.next_number(value), number_status::end) << "pieces of " << piece;
+      EXPECT_EQ(tokens.next_number(value), number_status::end) << "pieces of " << piece;
+      EXPECT_FALSE(tokens.next());
+    }
+  }
+}
+
+// The scan of bytes at hand: a token that is `bytes` up to the white space behind it,
+// and what the scan makes of it. `taken` is the length of the token it reads, 0 where it
+// leaves the token to the general way.
+struct scan_case {
+  std::string bytes;
+  std::size_t taken;
+  int32_t value;
+};
+
+TEST(TokenReader, ScanNumberTakesShortNumbersAndLeavesTheRestToTheGeneralWay) {
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+  constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+  const scan_case cases[] = {
+      {"0 ", 1, 0},
+      {"7\n", 1, 7},
+      {"-7\t", 2, -7},
+      {"+7\r", 2, 7},
+      {"-0\v", 2, 0},
+      {"+0\f", 2, 0},
+      {"12 34 ", 2, 12},
+      {"99999999 ", 8, 99999999},
+      {"100000000 ", 9, 100000000},
+      {"1000000000 ", 10, 1000000000},
+      {"2147483647 ", 10, kMax},
+      {"+2147483647 ", 11, kMax},
+      {"-2147483648 ", 11, kMin},
+      {"-2147483647 ", 11, kMin + 1},
+      // Left to the general way: leading zeros, more than ten digits, values beyond 32
+      // bits, and everything that is no number.
+      {"00 ", 0, 0},
+      {"007 ", 0, 0},
+      {"-007 ", 0, 0},
+      {"2147483648 ", 0, 0},
+      {"-2147483649 ", 0, 0},
+      {"4294967296 ", 0, 0},
+      {"9999999999 ", 0, 0},
+      {"12345678901 ", 0, 0},
+      {"18446744073709551617 ", 0, 0},
+      {"+ ", 0, 0},
+      {"- ", 0, 0},
+      {"+-5 ", 0, 0},
+      {"5- ", 0, 0},
+      {"12abc ", 0, 0},
+      {"1.5 ", 0, 0},
+      {std::string("12\0 ", 4), 0, 0},
+      {"\xA3\xB1 ", 0, 0},
+      // A token that runs to the end of the bytes at hand may go on in the next read.
+      {"12", 0, 0},
+      {"-5", 0, 0},
+  };
+  for (const scan_case& c : cases) {
+    // The bytes and the white-space byte that stands behind them, as behind buffered().
+    const std::string held = c.bytes + " ";
+    const char* end = held.data() + c.bytes.size();
+    int32_t value = -12345;
+    const char* past = token_reader::scan_number(held.data(), end, value);
+    if (c.taken == 0) {
+      EXPECT_EQ(past, nullptr) << "\"" << c.bytes << "\"";
+      EXPECT_EQ(value, -12345) << "\"" << c.bytes << "\"";
+    } else {
+      ASSERT_NE(past, nullptr) << "\"" << c.bytes << "\"";
+      EXPECT_EQ(past - held.data(), static_cast<std::ptrdiff_t>(c.taken)) << "\"" << c.bytes << "\"";
+      EXPECT_EQ(value, c.value) << "\"" << c.bytes << "\"";
+    }
+  }
+}
+
+// Where the scan takes a token at all, it reads the number the rule says.
+TEST(TokenReader, ScanNumberNeverDisagreesWithTheNumberRule) {
+  for (const number_case& c : number_cases()) {
+    for (const char* behind : {" ", "\n1", "\r\n"}) {
+      const std::string held = c.token + behind + " ";
+      int32_t value = 0;
+      const char* past = token_reader::scan_number(held.data(), held.data() + held.size() - 1, value);
+      if (past == nullptr) continue;
+      EXPECT_EQ(past - held.data(), static_cast<std::ptrdiff_t>(c.token.size())) << "\"" << c.token << "\"";
+      ASSERT_TRUE(c.expected) << "\"" << c.token << "\" is no number";
+      EXPECT_EQ(value, *c.expected) << "\"" << c.token << "\"";
+    }
   }
 }
 

@@ -325,6 +325,12 @@ std::vector<dialogue_case> in_memory_cases(const std::string& p) {
        menu() + entry_prompts(1) + error, 1, file(old_line)},
       {"unwritable_record_file_untouched_without_entry", p, directory(), "3\n1\n0\n",
        menu() + ask_by_no + menu() + closing, 0, directory()},
+      // A device that takes every write, linked as "student.txt": each batch is appended
+      // to it and reported in the file; the link stays.
+      {"entry_appends_to_a_device", p, null_device(), entry({zhang}) + entry({li, wang}) + "3\n2\n0\n",
+       menu() + entry_dialogue(1) + menu() + entry_dialogue(2) + menu() + ask_by_no + li.query() +
+           menu() + closing,
+       0, null_device()},
 
       // Every question is on the screen before the program waits for its answer.
       {"menu_shown_before_the_choice", p, no_file(), "", menu(), kWaiting, no_file()},

@@ -84,27 +84,6 @@ std::vector<dialogue_case> malformed_file_cases() {
   return cases;
 }
 
-// A file of many records, loaded again for every look-up and written back on leaving:
-// each reload replaces a long list.
-std::vector<dialogue_case> large_file_cases() {
-  constexpr int kRecords = 200000;
-  std::string content;
-  for (int i = 1; i <= kRecords; ++i) {
-    content += (i > 1 ? " " : "") + rec{i, "c" + std::to_string(i % 50), "名", i % 24, i % 60,
-                                        (i + 1) % 24, (i * 7) % 60}.typed();
-  }
-  content += "\n";
-  const rec last{kRecords, "c0", "名", kRecords % 24, kRecords % 60, (kRecords + 1) % 24,
-                 (kRecords * 7) % 60};
-  return {
-      {"file_of_200000_records_reloaded", p, file(content),
-       "3\n-5\n3\n" + std::to_string(kRecords) + "\n3\n-5\n0\n",
-       menu() + ask_by_no + menu() + ask_by_no + last.query() + menu() + ask_by_no + menu() +
-           closing,
-       0, file(content)},
-  };
-}
-
 }  // namespace
 
 std::vector<dialogue_case> kettrel10_cases() {
@@ -281,12 +260,41 @@ std::vector<dialogue_case> kettrel10_cases() {
       {"leaving_into_a_full_disk_keeps_the_file", p, file(three_lines), "6\n1\n0 0 1 0\n0\n",
        menu() + ask_change + ask_times + changed(0, 0, 1, 0) + menu() + error, 1,
        file(three_lines), 30},
+
+      // A device that takes every write, linked as "student.txt", is written in place:
+      // entry and leaving succeed through the link, which stays, and a reload reads it
+      // empty.
+      {"entry_writes_in_place_through_a_device", p, null_device(), entry({k1, k2}) + "9\n0\n",
+       menu() + entry_dialogue(2) + menu(2) + closing, 0, null_device()},
+      {"leaving_saves_in_place_through_a_device", p, null_device(), "7\n" + k4.typed() + "\n0\n",
+       menu(2) + closing, 0, null_device()},
+      {"entry_into_a_device_then_waiting", p, null_device(), entry({k1}),
+       menu() + entry_dialogue(1) + menu(), kWaiting, null_device()},
   };
-  for (auto* more : {&reload_cases, &malformed_file_cases, &large_file_cases}) {
+  for (auto* more : {&reload_cases, &malformed_file_cases}) {
     std::vector<dialogue_case> extra = more();
     cases.insert(cases.end(), extra.begin(), extra.end());
   }
   return cases;
+}
+
+// A file of many records, loaded again for every look-up and written back on leaving:
+// each reload replaces a long list.
+dialogue_case kettrel10_large_file_case() {
+  constexpr int kRecords = 200000;
+  std::string content;
+  for (int i = 1; i <= kRecords; ++i) {
+    content += (i > 1 ? " " : "") + rec{i, "c" + std::to_string(i % 50), "名", i % 24, i % 60,
+                                        (i + 1) % 24, (i * 7) % 60}.typed();
+  }
+  content += "\n";
+  const rec last{kRecords, "c0", "名", kRecords % 24, kRecords % 60, (kRecords + 1) % 24,
+                 (kRecords * 7) % 60};
+  return {"file_of_200000_records_reloaded", p, file(content),
+          "3\n-5\n3\n" + std::to_string(kRecords) + "\n3\n-5\n0\n",
+          menu() + ask_by_no + menu() + ask_by_no + last.query() + menu() + ask_by_no + menu() +
+              closing,
+          0, file(content)};
 }
 
 }  // namespace dialogue

@@ -21,7 +21,7 @@ struct dialogue_case {
   file_state before;    // "student.txt" at the start
   std::string input;    // standard input, closed after it
   std::string output;   // the whole of standard output
-  int status;           // exit status; kWaiting: input stays open, the program must be waiting
+  support::run_status status;  // how it ends; kWaiting: input stays open, the program must wait
   file_state after;     // "student.txt" at the end
   long file_size_limit = -1;  // largest file the program may write, -1 for no limit
 };
@@ -30,6 +30,7 @@ inline file_state no_file() { return {file_state::kind::absent, ""}; }
 inline file_state file(std::string text) { return {file_state::kind::regular, std::move(text)}; }
 inline file_state directory() { return {file_state::kind::directory, ""}; }
 inline file_state full_device() { return {file_state::kind::full_device, ""}; }
+inline file_state null_device() { return {file_state::kind::null_device, ""}; }
 inline file_state read_only_file(std::string text) {
   return {file_state::kind::read_only_file, std::move(text)};
 }
@@ -44,6 +45,9 @@ std::vector<dialogue_case> in_memory_cases(const std::string& program);
 std::vector<dialogue_case> ambrit30_cases();
 std::vector<dialogue_case> kettrel20_cases();
 std::vector<dialogue_case> kettrel10_cases();
+
+// A session over a file of 200,000 records, built only by the test that runs it.
+dialogue_case kettrel10_large_file_case();
 
 }  // namespace dialogue
 

@@ -17,20 +17,9 @@
 namespace dialogue {
 namespace {
 
-std::string program_path(const std::string& program) {
-  return std::string(LAB_PROGRAM_DIR) + "/" + program;
-}
-
 // The texts of the cases may carry bytes that are not UTF-8, such as "\xFE", as they are.
 file_state in_gbk(const file_state& state) {
   return {state.what, gbk_with_raw_bytes(state.bytes)};
-}
-
-std::string describe(int status) {
-  if (status == kWaiting) return "still waiting for input";
-  if (status == kTimedOut) return "timed out (ended after 20 s)";
-  if (status >= kSignalled) return "killed by signal " + std::to_string(status - kSignalled);
-  return "exit status " + std::to_string(status);
 }
 
 std::string describe(const file_state& state) {
@@ -38,6 +27,7 @@ std::string describe(const file_state& state) {
     case file_state::kind::absent: return "no student.txt";
     case file_state::kind::directory: return "student.txt is a directory";
     case file_state::kind::full_device: return "student.txt is a link to /dev/full";
+    case file_state::kind::null_device: return "student.txt is a link to /dev/null";
     case file_state::kind::other: return "student.txt is something else";
     case file_state::kind::read_only_file:
     case file_state::kind::read_only_directory: return "student.txt is read-only";
@@ -111,11 +101,9 @@ void PrintTo(const dialogue_case& c, std::ostream* os) { *os << c.name; }
 
 namespace {
 
-class Dialogue : public testing::TestWithParam<dialogue_case> {};
-
-TEST_P(Dialogue, Session) {
-  const dialogue_case& c = GetParam();
-  const std::string path = program_path(c.program);
+// Runs the session of `c` and compares everything it shows and leaves behind.
+void expect_session(const dialogue_case& c) {
+  const std::string path = built_program(c.program).string();
   ASSERT_EQ(access(path.c_str(), X_OK), 0) << path << " is not built";
   const bool read_only = c.before.what == file_state::kind::read_only_file ||
                          c.before.what == file_state::kind::read_only_directory;
@@ -139,8 +127,7 @@ TEST_P(Dialogue, Session) {
   if (result.output != expected_output) {
     ADD_FAILURE() << show_difference(expected_output, result.output);
   }
-  EXPECT_EQ(result.status, c.status) << "expected " << describe(c.status) << ", got "
-                                     << describe(result.status);
+  EXPECT_EQ(result.status, c.status) << "expected " << c.status << ", got " << result.status;
   const file_state expected_file = in_gbk(c.after);
   EXPECT_TRUE(result.file == expected_file) << "expected " << describe(expected_file)
                                             << "\ngot " << describe(result.file);
@@ -152,13 +139,23 @@ TEST_P(Dialogue, Session) {
   }();
 }
 
+class Dialogue : public testing::TestWithParam<dialogue_case> {};
+
+TEST_P(Dialogue, Session) { expect_session(GetParam()); }
+
 std::string case_name(const testing::TestParamInfo<dialogue_case>& info) {
   return info.param.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(ambrit30, Dialogue, testing::ValuesIn(ambrit30_cases()), case_name);
-INSTANTIATE_TEST_SUITE_P(kettrel20, Dialogue, testing::ValuesIn(kettrel20_cases()), case_name);
-INSTANTIATE_TEST_SUITE_P(kettrel10, Dialogue, testing::ValuesIn(kettrel10_cases()), case_name);
+INSTANTIATE_TEST_SUITE_P(Ambrit30, Dialogue, testing::ValuesIn(ambrit30_cases()), case_name);
+INSTANTIATE_TEST_SUITE_P(Kettrel20, Dialogue, testing::ValuesIn(kettrel20_cases()), case_name);
+INSTANTIATE_TEST_SUITE_P(Kettrel10, Dialogue, testing::ValuesIn(kettrel10_cases()), case_name);
+
+// Every test process registers the cases above, so a case whose texts take long to
+// build has a test of its own that builds them when it runs.
+TEST(LargeFileDialogue, Kettrel10FileOf200000RecordsReloaded) {
+  expect_session(kettrel10_large_file_case());
+}
 
 }  // namespace
 }  // namespace dialogue

@@ -19,6 +19,7 @@ struct file_state {
     regular,      // a file; `bytes` is its exact content
     directory,    // a directory (with one file in it), which no program can write over
     full_device,  // a symbolic link to /dev/full: opens, but every write fails as on a full disk
+    null_device,  // a symbolic link to /dev/null: reads as empty, takes every write and keeps none
     // Bars to everyone but root: a read-only file of `bytes`, in a writable directory, or
     // in a read-only one.
     read_only_file,
@@ -31,26 +32,26 @@ struct file_state {
   bool operator==(const file_state&) const = default;
 };
 
-// Exit statuses beyond the program's own.
-inline constexpr int kWaiting = -1;    // still running, waiting for input, when it was ended
-inline constexpr int kTimedOut = -2;   // ended after running far too long
-inline constexpr int kSignalled = support::kSignalled;  // kSignalled + N: killed by signal N
+// The status of a case whose program must end up waiting for more input.
+inline constexpr support::run_status kWaiting = support::run_status::waiting();
 
 struct run_request {
   std::string program;  // path of the executable
   file_state before;
   std::string input;  // the bytes on standard input
   // false: standard input is closed after `input`, and the program runs to its end.
-  // true: standard input stays open; once `hold_until` bytes of output have arrived (and a
-  // short while has passed without more), the program is ended and reported as kWaiting.
+  // true: standard input stays open; once the program has taken all of `input` and waits
+  // for more, it is ended and reported as kWaiting.
   bool hold_input = false;
+  // Where the platform cannot tell that a program waits: how much output it must have
+  // written before a short quiet stands for waiting.
   std::size_t hold_until = 0;
-  long file_size_limit = -1;  // RLIMIT_FSIZE for the program, -1 for none
+  long file_size_limit = -1;  // largest file the program may write, -1 for no limit
 };
 
 struct run_result {
   std::string output;  // the exact bytes of standard output
-  int status = 0;
+  support::run_status status;
   file_state file;
   std::vector<std::string> strays;  // names in the working directory other than student.txt
   std::string errors;               // standard error, for failure messages

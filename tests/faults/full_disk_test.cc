@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -19,7 +20,7 @@
 
 #include <gtest/gtest.h>
 
-#include "child_process.h"
+#include "support/child.h"
 #include "support/files.h"
 #include "support/screen.h"
 #include "support/text.h"
@@ -101,13 +102,13 @@ class tiny_tmpfs {
   bool mounted_ = false;
 };
 
-class full_disk : public testing::TestWithParam<full_disk_case> {};
+class FullDisk : public testing::TestWithParam<full_disk_case> {};
 
-TEST_P(full_disk, loses_the_batch_and_reports_it) {
+TEST_P(FullDisk, LosesTheBatchAndReportsIt) {
   const full_disk_case& c = GetParam();
   scratch_directory scratch("full-disk-");
   fs::path dir = scratch.path();
-  launch what{{program_path(c.program)}, dir, {}};
+  support::child_setup what = support::run_in(support::built_program(c.program), dir);
   std::unique_ptr<tiny_tmpfs> disk;
   std::string before;
 
@@ -120,7 +121,7 @@ TEST_P(full_disk, loses_the_batch_and_reports_it) {
       disk = std::make_unique<tiny_tmpfs>(scratch.path() / "disk");
       if (!disk->mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
       dir = scratch.path() / "disk" / "work";
-      what.dir = dir;
+      what.directory = dir;
       fs::create_directory(dir);
       before = old_content(c.program);
       write_file(dir / "student.txt", before);
@@ -129,18 +130,22 @@ TEST_P(full_disk, loses_the_batch_and_reports_it) {
     case full_by::write_shim:
       before = old_content(c.program);
       write_file(dir / "student.txt", before);
-      what.env = {std::string("LD_PRELOAD=") + LAB_ENOSPC_SHIM,
-                  // A sanitizer's runtime would otherwise insist on being loaded first.
-                  "ASAN_OPTIONS=verify_asan_link_order=0:" +
-                      std::string(std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "")};
+      support::set_variable(what.environment, std::string("LD_PRELOAD=") + LAB_ENOSPC_SHIM);
+      // A sanitizer's runtime would otherwise insist on being loaded first.
+      support::set_variable(what.environment,
+                            "ASAN_OPTIONS=verify_asan_link_order=0:" +
+                                std::string(std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : ""));
       break;
   }
 
-  finished run_ = run(what, batch_input());
-  EXPECT_EQ(run_.status, 1) << run_.errors;
-  EXPECT_TRUE(run_.output == expected_output(c.program))
-      << "output of " << run_.output.size() << " bytes ends with \""
-      << run_.output.substr(run_.output.size() - std::min<std::size_t>(run_.output.size(), 60)) << "\"";
+  support::child program(what);
+  program.send(batch_input());
+  EXPECT_EQ(program.finish(std::chrono::steady_clock::now() + std::chrono::minutes(10)), 1)
+      << program.errors();
+  const std::string& output = program.output();
+  EXPECT_TRUE(output == expected_output(c.program))
+      << "output of " << output.size() << " bytes ends with \""
+      << output.substr(output.size() - std::min<std::size_t>(output.size(), 60)) << "\"";
   if (c.how == full_by::dev_full) {
     EXPECT_TRUE(fs::is_symlink(dir / "student.txt"));
     EXPECT_EQ(fs::read_symlink(dir / "student.txt"), "/dev/full");
@@ -160,7 +165,7 @@ std::vector<full_disk_case> full_disk_cases() {
   return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(programs, full_disk, testing::ValuesIn(full_disk_cases()),
+INSTANTIATE_TEST_SUITE_P(Programs, FullDisk, testing::ValuesIn(full_disk_cases()),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace

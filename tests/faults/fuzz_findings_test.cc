@@ -24,10 +24,10 @@ struct loader_case {
   friend void PrintTo(const loader_case& c, std::ostream* os) { *os << c.name; }
 };
 
-class loader_round_trip : public testing::TestWithParam<loader_case> {};
+class LoaderRoundTrip : public testing::TestWithParam<loader_case> {};
 
 // Loading, writing what was loaded and loading again gives the same records.
-TEST_P(loader_round_trip, gives_back_the_records_loaded) {
+TEST_P(LoaderRoundTrip, GivesBackTheRecordsLoaded) {
   const loader_case& c = GetParam();
   scratch_directory dir("fuzz-findings-");
   write_file(dir.path() / "student.txt", c.file);
@@ -47,7 +47,7 @@ TEST_P(loader_round_trip, gives_back_the_records_loaded) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    files, loader_round_trip,
+    Files, LoaderRoundTrip,
     testing::Values(
         // A text that begins with a NUL byte would be stored empty and written as no
         // field at all, so that the next load reads every later field one place early.

@@ -7,9 +7,7 @@
 // times while it loads, and most times at moments spread over the save, each counted from
 // the appearance of the temporary file.
 #include <poll.h>
-#include <signal.h>
 #include <sys/inotify.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,7 +20,7 @@
 
 #include <gtest/gtest.h>
 
-#include "child_process.h"
+#include "support/child.h"
 #include "support/files.h"
 
 namespace faults {
@@ -64,13 +62,6 @@ std::string new_content() {
   return text + kAdded + "\n";
 }
 
-// Whether `child` has ended, leaving it to be waited for.
-bool has_ended(pid_t child) {
-  siginfo_t info{};
-  return ::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-         info.si_pid == child;
-}
-
 bool temporary_name(std::string_view name) {
   return name.starts_with("student.txt.");
 }
@@ -89,8 +80,8 @@ class save_watch {
   bool ok() const { return fd_ >= 0; }
 
   // Waits until the temporary file is created (mask IN_CREATE) or renamed away
-  // (IN_MOVED_FROM), or `child` ends first; the moment of the event, if it came.
-  std::optional<clock::time_point> wait(uint32_t mask, pid_t child) {
+  // (IN_MOVED_FROM), or `program` ends first; the moment of the event, if it came.
+  std::optional<clock::time_point> wait(uint32_t mask, const support::child& program) {
     alignas(inotify_event) char buffer[4096];
     for (;;) {
       pollfd fds{fd_, POLLIN, 0};
@@ -104,7 +95,7 @@ class save_watch {
         }
         continue;
       }
-      if (has_ended(child)) return std::nullopt;
+      if (program.has_ended()) return std::nullopt;
     }
   }
 
@@ -120,12 +111,19 @@ struct tally {
   int finished_first = 0;   // the program had ended before the kill
 };
 
-TEST(killed_save, leaves_the_old_or_the_new_content_whole) {
+TEST(KilledSave, LeavesTheOldOrTheNewContentWhole) {
   const std::string old_bytes = old_content();
   const std::string new_bytes = new_content();
-  const std::string program = program_path("kettrel10");
-  fs::path input_file = fs::temp_directory_path() / ("killed-save-input-" + std::to_string(::getpid()));
+  scratch_directory input_dir("killed-save-input-");
+  const fs::path input_file = input_dir.path() / "input";
   write_file(input_file, kInput);
+  // kettrel10 in `dir`, its input from the file, its output to nowhere.
+  auto save_in = [&](const fs::path& dir) {
+    support::child_setup setup = support::run_in(support::built_program("kettrel10"), dir);
+    setup.input = support::stream::file(input_file);
+    setup.output = setup.errors = support::stream::null();
+    return setup;
+  };
 
   // Unkilled runs: the new content, and when the save begins and how long it lasts (the
   // shortest of a few runs, so that the kills below are not spread beyond the save).
@@ -136,10 +134,10 @@ TEST(killed_save, leaves_the_old_or_the_new_content_whole) {
     save_watch watch(scratch.path());
     ASSERT_TRUE(watch.ok()) << "no inotify";
     clock::time_point started = clock::now();
-    pid_t child = start({{program}, scratch.path(), {}}, input_file);
-    auto created = watch.wait(IN_CREATE, child);
-    auto renamed = watch.wait(IN_MOVED_FROM, child);
-    ASSERT_EQ(wait_for(child), 0);
+    support::child program(save_in(scratch.path()));
+    auto created = watch.wait(IN_CREATE, program);
+    auto renamed = watch.wait(IN_MOVED_FROM, program);
+    ASSERT_EQ(program.wait(), 0);
     ASSERT_TRUE(created && renamed) << "the save wrote no temporary file";
     to_save = std::min(to_save, *created - started);
     save_length = std::min(save_length, *renamed - *created);
@@ -153,13 +151,10 @@ TEST(killed_save, leaves_the_old_or_the_new_content_whole) {
     scratch_directory scratch("killed-save-");
     write_file(scratch.path() / "student.txt", old_bytes);
     save_watch watch(scratch.path());
-    pid_t child = start({{program}, scratch.path(), {}}, input_file);
-    if (from_save_start) watch.wait(IN_CREATE, child);
+    support::child program(save_in(scratch.path()));
+    if (from_save_start) watch.wait(IN_CREATE, program);
     std::this_thread::sleep_for(delay);
-    bool ended = has_ended(child);
-    ::kill(child, SIGKILL);
-    int status = wait_for(child);
-    if (ended || status != kSignalled + SIGKILL) ++seen.finished_first;
+    if (program.end()) ++seen.finished_first;
     std::string after = read_file(scratch.path() / "student.txt");
     bool temporary_left = false;
     for (const std::string& name : strays(scratch.path())) temporary_left |= temporary_name(name);
@@ -183,7 +178,6 @@ TEST(killed_save, leaves_the_old_or_the_new_content_whole) {
   for (int i = 0; i < kKillsWhileSaving; ++i) {
     kill_at(true, save_length * 3 * i / (2 * (kKillsWhileSaving - 1)));
   }
-  fs::remove(input_file);
 
   std::printf("killed save: %d kills, %d left the old content (%d of them mid-save), "
               "%d the new content, %d neither; %d ended before the kill; "

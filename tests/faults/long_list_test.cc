@@ -1,6 +1,7 @@
 // A million records entered through the dialogue (piped), walked by the listing, deleted
 // from at the front, the middle and the end, and released by a second entry and by
 // leaving, with a stack of 512 KiB: nothing may recurse over the list.
+#include <chrono>
 #include <cstddef>
 #include <ostream>
 #include <string>
@@ -9,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "child_process.h"
+#include "support/child.h"
 #include "support/files.h"
 #include "support/screen.h"
 #include "support/text.h"
@@ -89,21 +90,25 @@ std::size_t records_in(std::string_view file) {
   return tokens / 7;
 }
 
-class long_list : public testing::TestWithParam<long_list_case> {};
+class LongList : public testing::TestWithParam<long_list_case> {};
 
-TEST_P(long_list, is_walked_cut_and_released_on_a_small_stack) {
+TEST_P(LongList, IsWalkedCutAndReleasedOnASmallStack) {
   const long_list_case& c = GetParam();
   support::scratch_directory scratch("long-list-");
   output_count shown(gbk("学号："));
   output_count confirmed(gbk("删除成功！"));
   output_count closing(gbk(support::closing));
-  finished run_ = run({{program_path(c.program)}, scratch.path(), {}, kSmallStack},
-                      long_entry() + c.input_after_entry, [&](std::string_view piece) {
-                        shown(piece);
-                        confirmed(piece);
-                        closing(piece);
-                      });
-  ASSERT_EQ(run_.status, 0) << run_.errors;
+  support::child_setup setup = support::run_in(support::built_program(c.program), scratch.path());
+  setup.stack_limit = kSmallStack;
+  support::child program(setup);
+  program.on_output([&](std::string_view piece) {
+    shown(piece);
+    confirmed(piece);
+    closing(piece);
+  });
+  program.send(long_entry() + c.input_after_entry);
+  ASSERT_EQ(program.finish(std::chrono::steady_clock::now() + std::chrono::minutes(10)), 0)
+      << program.errors();
   EXPECT_EQ(shown.count(), c.records_shown);
   EXPECT_EQ(confirmed.count(), c.deletions_confirmed);
   EXPECT_EQ(closing.count(), 1u);
@@ -113,7 +118,7 @@ TEST_P(long_list, is_walked_cut_and_released_on_a_small_stack) {
 constexpr std::size_t kN = kRecords;
 
 INSTANTIATE_TEST_SUITE_P(
-    programs, long_list,
+    Programs, LongList,
     testing::Values(
         // Listing, then three deletions each followed by the listing; a second entry
         // replaces the long list.

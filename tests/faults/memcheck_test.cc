@@ -4,12 +4,13 @@
 // programs valgrind cannot run.
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
 #include <gtest/gtest.h>
 
-#include "child_process.h"
+#include "support/child.h"
 #include "support/files.h"
 #include "support/screen.h"
 #include "support/text.h"
@@ -44,9 +45,9 @@ std::string every_choice(bool text_class) {
          "12abc\n99999999999\n10\n-1\n" + entry(text_class) + "9\n3\n777\n0\n";
 }
 
-class memcheck : public testing::TestWithParam<std::string> {};
+class Memcheck : public testing::TestWithParam<std::string> {};
 
-TEST_P(memcheck, finds_no_error_and_no_leak) {
+TEST_P(Memcheck, FindsNoErrorAndNoLeak) {
   if (LAB_SANITIZED) GTEST_SKIP() << "valgrind cannot run sanitizer builds";
   std::string valgrind = LAB_VALGRIND;
   if (valgrind.empty() || valgrind.ends_with("NOTFOUND") || ::access(valgrind.c_str(), X_OK) != 0) {
@@ -54,18 +55,19 @@ TEST_P(memcheck, finds_no_error_and_no_leak) {
   }
   const std::string& program = GetParam();
   support::scratch_directory scratch("memcheck-");
-  finished run_ = run({{valgrind, "--quiet", "--error-exitcode=" + std::to_string(kMemcheckError),
-                        "--leak-check=full", "--show-leak-kinds=definite,indirect",
-                        "--errors-for-leak-kinds=definite,indirect", "--track-origins=yes",
-                        program_path(program)},
-                       scratch.path(),
-                       {}},
-                      every_choice(program == "kettrel10"));
-  EXPECT_EQ(run_.status, 0) << run_.errors;
-  EXPECT_TRUE(run_.output.ends_with(gbk(support::closing)));
+  support::child_setup setup = support::run_in(valgrind, scratch.path());
+  setup.arguments = {"--quiet", "--error-exitcode=" + std::to_string(kMemcheckError),
+                     "--leak-check=full", "--show-leak-kinds=definite,indirect",
+                     "--errors-for-leak-kinds=definite,indirect", "--track-origins=yes",
+                     support::built_program(program).string()};
+  support::child run(setup);
+  run.send(every_choice(program == "kettrel10"));
+  EXPECT_EQ(run.finish(std::chrono::steady_clock::now() + std::chrono::minutes(10)), 0)
+      << run.errors();
+  EXPECT_TRUE(run.output().ends_with(gbk(support::closing)));
 }
 
-INSTANTIATE_TEST_SUITE_P(programs, memcheck,
+INSTANTIATE_TEST_SUITE_P(Programs, Memcheck,
                          testing::Values("ambrit30", "kettrel20", "kettrel10"),
                          [](const auto& info) { return info.param; });
 

@@ -31,9 +31,9 @@ struct menu_answer_case {
   friend void PrintTo(const menu_answer_case& c, std::ostream* os) { *os << c.name; }
 };
 
-class overlong_menu_answer : public testing::TestWithParam<menu_answer_case> {};
+class OverlongMenuAnswer : public testing::TestWithParam<menu_answer_case> {};
 
-TEST_P(overlong_menu_answer, is_judged_whole) {
+TEST_P(OverlongMenuAnswer, IsJudgedWhole) {
   const menu_answer_case& c = GetParam();
   scratch_directory dir("overlong-token-");
   memory_source in(c.input, 1000);
@@ -51,7 +51,7 @@ TEST_P(overlong_menu_answer, is_judged_whole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    answers, overlong_menu_answer,
+    Answers, OverlongMenuAnswer,
     testing::Values(
         menu_answer_case{"zeros_then_letters", zeros(4096) + "abc\n0\n", false},
         menu_answer_case{"zeros_then_a_digit_then_letters", zeros(4095) + "2abc\n0\n", false},
@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
         menu_answer_case{"sign_and_many_zeros", "+" + zeros(100000) + "2\n7\n0\n", true}),
     [](const auto& info) { return info.param.name; });
 
-TEST(overlong_file_field, is_judged_whole) {
+TEST(OverlongFileField, IsJudgedWhole) {
   struct file_case {
     std::string file;
     std::vector<int32_t> nos;

@@ -1,38 +1,39 @@
 #include "support/child.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <utility>
-
 namespace support {
 
-exec_args::exec_args(std::string program, std::string name, std::vector<std::string> environment,
-                     std::string directory, std::vector<std::string> arguments)
-    : program_(std::move(program)),
-      arguments_(std::move(arguments)),
-      environment_(std::move(environment)),
-      directory_(std::move(directory)) {
-  arguments_.insert(arguments_.begin(), std::move(name));
-  for (std::string& argument : arguments_) argv_.push_back(argument.data());
-  argv_.push_back(nullptr);
-  for (std::string& variable : environment_) envp_.push_back(variable.data());
-  envp_.push_back(nullptr);
-}
-
-void exec_args::exec(int in, int out, int err) {
-  if (dup2(in, STDIN_FILENO) < 0 || dup2(out, STDOUT_FILENO) < 0 ||
-      dup2(err, STDERR_FILENO) < 0 || chdir(directory_.c_str()) != 0) {
-    _exit(126);
+std::string run_status::describe() const {
+  switch (what_) {
+    case kind::exited: return "exit status " + std::to_string(number_);
+    case kind::signalled: return "ended by signal " + std::to_string(number_);
+    case kind::waiting: return "still waiting for input";
+    case kind::timed_out: return "timed out";
   }
-  execve(program_.c_str(), argv_.data(), envp_.data());
-  _exit(127);
+  return "?";
 }
 
-int exit_status(int wait_status) {
-  if (WIFEXITED(wait_status)) return WEXITSTATUS(wait_status);
-  if (WIFSIGNALED(wait_status)) return kSignalled + WTERMSIG(wait_status);
-  return kSignalled;
+void set_variable(std::vector<std::string>& environment, std::string_view assignment) {
+  const std::string name = std::string(assignment.substr(0, assignment.find('='))) + "=";
+  std::erase_if(environment, [&](const std::string& entry) { return entry.starts_with(name); });
+  environment.emplace_back(assignment);
+}
+
+child_setup run_in(std::filesystem::path program, std::filesystem::path directory) {
+  child_setup setup;
+  setup.program = std::move(program);
+  setup.directory = std::move(directory);
+  setup.environment = this_environment();
+  return setup;
+}
+
+run_status child::finish(time_point until) {
+  close_input();
+  while (!output_ended() || !errors_ended()) {
+    if (!pump(until) && std::chrono::steady_clock::now() >= until) {
+      return end().value_or(run_status::timed_out());
+    }
+  }
+  return wait(until);
 }
 
 }  // namespace support

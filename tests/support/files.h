@@ -23,8 +23,10 @@ void write_file(const std::filesystem::path& path, std::string_view bytes);
 // behind.
 std::vector<std::string> strays(const std::filesystem::path& dir);
 
-// A fresh directory under the system's temporary directory, named `prefix` and six random
-// characters, removed with all its content when it goes out of scope.
+// A fresh directory under the system's temporary directory ($TMPDIR, else /tmp), named
+// `prefix` and six random characters, removed with all its content when it goes out of
+// scope, also where a test took the write permission away from it or from a directory
+// inside.
 class scratch_directory {
  public:
   explicit scratch_directory(std::string_view prefix);
@@ -33,6 +35,9 @@ class scratch_directory {
   scratch_directory& operator=(const scratch_directory&) = delete;
 
   const std::filesystem::path& path() const { return path_; }
+
+  // Removes everything in it, for a fresh start in the same place.
+  void clear();
 
  private:
   std::filesystem::path path_;

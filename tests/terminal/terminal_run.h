@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/child.h"
+#include "support/terminal.h"
 
 namespace terminal_test {
 
@@ -19,17 +20,7 @@ namespace terminal_test {
 enum class side { terminal, pipe };
 
 // How the terminal's line discipline treats the bytes.
-enum class line_mode {
-  // Echo off and output processing off: the test reads exactly the bytes the program
-  // writes. Input stays canonical: the program gets a line once its line break is typed.
-  exact,
-  // As exact, but input is not gathered into lines either: the program gets the bytes
-  // as they arrive, so a line may be longer than a canonical terminal's 4095 bytes.
-  unbuffered,
-  // As a person's terminal is set: typed lines are echoed, and every "\n" shown (the
-  // program's and the echo's) reaches the screen as "\r\n".
-  cooked,
-};
+using support::line_mode;
 
 // One exchange: the program must have shown `shown`, then `typed` is typed.
 struct step {
@@ -46,13 +37,11 @@ struct run_setup {
   std::optional<std::string> record_file;  // "student.txt" at the start; nullopt: absent
 };
 
-inline constexpr int kTimedOut = -1;     // killed: it ran far too long, or went astray
-inline constexpr int kSignalled = support::kSignalled;  // kSignalled + N: ended by signal N
-
 struct run_outcome {
   std::string output;  // every byte that reached the output side
   std::string errors;  // standard error
-  int status = 0;
+  // How it ended; timed_out when it ran far too long, or went astray and was ended.
+  support::run_status status;
   std::optional<std::string> record_file;  // "student.txt" at the end; nullopt: absent
   std::string stalled;  // empty, or why the script was given up before its end
 };

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/child.h"
 #include "support/period.h"
 #include "support/screen.h"
 #include "support/text.h"
@@ -26,8 +27,6 @@ namespace {
 // The menu, the messages and the prompts, the periods of use with their lines on the
 // screen and in "student.txt", and gbk(), as the dialogue tests know them too.
 using namespace support;
-
-const std::filesystem::path kPrograms = LAB_PROGRAM_DIR;
 
 // Home, clear the screen, clear the scroll-back.
 constexpr std::string_view kClear = "\x1b[H\x1b[2J\x1b[3J";
@@ -130,7 +129,7 @@ struct terminal_case {
   session_kind kind;
   std::vector<step> steps;
   std::optional<std::string> file_after;
-  int status = 0;
+  run_status status = 0;
 };
 
 const rec kZhang{1, "2", "张三", 8, 0, 9, 30};
@@ -345,15 +344,15 @@ std::string first_difference(const std::string& got, const std::string& want) {
          escaped(std::string_view(want).substr(from, 72)) + "\"";
 }
 
-class terminal_dialogue : public testing::TestWithParam<terminal_case> {};
+class TerminalDialogue : public testing::TestWithParam<terminal_case> {};
 
-TEST_P(terminal_dialogue, ShowsStoresAndEndsExactly) {
+TEST_P(TerminalDialogue, ShowsStoresAndEndsExactly) {
   const terminal_case& c = GetParam();
   if (c.kind.utf8() && !utf8_locale_available()) {
     GTEST_SKIP() << "the C.UTF-8 locale is not installed";
   }
   run_setup setup;
-  setup.program = kPrograms / program_of(c.program);
+  setup.program = built_program(program_of(c.program));
   setup.locale = c.kind.locale;
   setup.input = c.kind.input;
   setup.output = c.kind.output;
@@ -367,7 +366,7 @@ TEST_P(terminal_dialogue, ShowsStoresAndEndsExactly) {
   EXPECT_EQ(got.errors, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, terminal_dialogue, testing::ValuesIn(all_cases()),
+INSTANTIATE_TEST_SUITE_P(Programs, TerminalDialogue, testing::ValuesIn(all_cases()),
                          [](const testing::TestParamInfo<terminal_case>& info) {
                            return info.param.name;
                          });
