@@ -5,6 +5,7 @@
 #define CONSOLE_TERMINAL_H_
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,7 +34,7 @@ std::optional<std::string> utf8_to_gbk(std::string_view token);
 
 // Runs a program's menu loop on standard input and output in the current directory and
 // returns its exit status.
-using program_main = int (*)(console& io, const std::filesystem::path& dir);
+using program_main = std::function<int(console& io, const std::filesystem::path& dir)>;
 int run_on_terminal(program_main program);
 
 #endif  // CONSOLE_TERMINAL_H_

@@ -109,7 +109,7 @@ child_process start(const run_request& request, const fs::path& work, const fs::
   if (pipe2(in_pipe, O_CLOEXEC) != 0 || pipe2(out_pipe, O_CLOEXEC) != 0) fail("pipe");
 
   support::exec_args program(request.program, fs::path(request.program).filename().string(),
-                             program_environment(bin), work.string());
+                             program_environment(bin), work.string(), request.arguments);
   std::string errors_file = errors.string();
 
   pid_t pid = fork();

@@ -156,7 +156,8 @@ class running_program {
 
     // Everything the child needs is made before fork, so that it only makes system calls.
     support::exec_args program(setup.program.string(), setup.program.string(),
-                               program_environment(setup.locale), dir.string());
+                               program_environment(setup.locale), dir.string(),
+                               setup.arguments);
     int slave = terminal.slave.get();
     int error_end = errors.write.get();
 
