@@ -27,8 +27,9 @@ inline constexpr program_about kKettrel20About{"kettrel20", "2.0", texts::kAbout
 inline constexpr program_about kKettrel10About{"kettrel10", "1.0", texts::kAboutKettrel10,
                                                texts::kKeepsInFile};
 
-// A program's main: its usage, its version or its menu loop on the terminal, as the
-// command line (`argv` without the program's name) asks; returns the exit status.
+// A program's main, given main's `argc` and `argv`: its usage, its version or its menu
+// loop on the terminal, as the arguments after the program's name ask; returns the exit
+// status.
 int run_program(const program_about& about, program_main menu_loop, int argc,
                 const char* const* argv);
 
