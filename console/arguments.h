@@ -10,7 +10,7 @@
 
 #include "console/console.h"
 #include "console/help_texts.h"
-#include "console/terminal.h"
+#include "console/runner.h"
 
 // What a program tells of itself.
 struct program_about {

@@ -3,13 +3,16 @@
 #include <array>
 #include <cassert>
 
-#include "console/terminal.h"
+#include "console/conversion.h"
 
 namespace {
 
 // The dialogue's output buffer: a piped batch of answers makes a lot of output between
 // two reads of its input, and it is written in few large pieces.
 constexpr std::size_t kOutputBuffer = 1 << 18;
+
+// Home, clear the screen, clear the scroll-back.
+constexpr std::string_view kClearScreen = "\x1b[H\x1b[2J\x1b[3J";
 
 std::unique_ptr<byte_sink> converter_for(byte_sink& out, const console_options& options) {
   return options.utf8_output ? make_utf8_sink(out) : nullptr;

@@ -1,4 +1,4 @@
-// The display formats: how a record, a settlement and the menu show on the console.
+// The display formats: how a record and a settlement show on the console.
 // Hours and minutes show without leading zeros (five past eight is 8:5).
 //
 //   query line    学号：%d班级：%d姓名：%s上机时间：%d:%d下机时间：%d:%d\n
@@ -68,8 +68,5 @@ inline void put_bill_line(text_buffer& out, int64_t minutes, float price) {
   out.put_fixed(price);
   out.put(texts::kBillTail);
 }
-
-// The twelve lines of the menu.
-std::string_view menu_text();
 
 #endif  // CONSOLE_DISPLAY_H_

@@ -1,10 +1,14 @@
+// The menu as it shows on the console, and the choice read after it.
 #include "console/menu.h"
 
 #include <string>
+#include <string_view>
 
-#include "console/display.h"
 #include "console/texts.h"
 
+namespace {
+
+// The twelve lines of the menu.
 std::string_view menu_text() {
   static const std::string text = [] {
     std::string lines;
@@ -18,6 +22,8 @@ std::string_view menu_text() {
   }();
   return text;
 }
+
+}  // namespace
 
 int32_t menu_select(console& io) {
   int32_t choice = 0;

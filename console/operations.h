@@ -18,19 +18,10 @@
 template <class Record>
 record_list<Record> create_student(console& io);
 
-// Choice 2: for every record of the asked number, its minutes and their price.
+// Choice 2: for every record of the asked number, its minutes and their price (see
+// settlement.h).
 template <class Record>
 void end_money(console& io, const record_list<Record>& list);
-
-// The settlement's arithmetic. The minutes are counted in 64 bits, so no hours overflow;
-// the price is the single-precision product of the minutes and the tariff.
-inline constexpr float RATE_PER_MINUTE = 0.1f;
-template <class Record>
-int64_t minutes_used(const Record& record) {
-  return (int64_t{record.off_hour} * 60 + record.off_minute) -
-         (int64_t{record.on_hour} * 60 + record.on_minute);
-}
-inline float price_of(int64_t minutes) { return static_cast<float>(minutes) * RATE_PER_MINUTE; }
 
 // Choices 3, 4 and 5: the query line of every record with the asked number, class or
 // name (whole and byte for byte).

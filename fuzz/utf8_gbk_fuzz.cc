@@ -12,7 +12,7 @@
 
 #include <iconv.h>
 
-#include "console/terminal.h"
+#include "console/conversion.h"
 #include "records/byte_stream.h"
 
 namespace {

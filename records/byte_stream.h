@@ -1,10 +1,13 @@
 // Where bytes come from and go to. The programs read standard input and the record file
 // through a byte_source and write through a byte_sink, so that a test or a fuzzer can hand
-// in memory instead of a file descriptor.
+// in memory instead of a file. The system's own streams are made by the functions at the
+// end, whose form for each platform is in byte_stream_<platform>.cc.
 #ifndef RECORDS_BYTE_STREAM_H_
 #define RECORDS_BYTE_STREAM_H_
 
 #include <cstddef>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -21,25 +24,6 @@ class byte_sink {
   virtual ~byte_sink() = default;
   // Writes all of `bytes`; false when they could not all be written.
   virtual bool write(std::string_view bytes) = 0;
-};
-
-// A file descriptor that the caller owns.
-class fd_source final : public byte_source {
- public:
-  explicit fd_source(int fd) : fd_(fd) {}
-  std::size_t read(char* buffer, std::size_t size) override;
-
- private:
-  int fd_;
-};
-
-class fd_sink final : public byte_sink {
- public:
-  explicit fd_sink(int fd) : fd_(fd) {}
-  bool write(std::string_view bytes) override;
-
- private:
-  int fd_;
 };
 
 // Bytes held by the caller, handed out in pieces of at most `piece` bytes so that tests
@@ -66,5 +50,13 @@ class string_sink final : public byte_sink {
  private:
   std::string bytes_;
 };
+
+// The process's standard input and output; they stay open when these are gone.
+std::unique_ptr<byte_source> standard_input();
+std::unique_ptr<byte_sink> standard_output();
+
+// The file at `path`, opened for reading and closed with the source; nullptr when it
+// cannot be opened.
+std::unique_ptr<byte_source> file_source_open(const std::filesystem::path& path);
 
 #endif  // RECORDS_BYTE_STREAM_H_

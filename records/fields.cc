@@ -1,30 +1,20 @@
 #include "records/fields.h"
 
-#include <climits>
+#include <charconv>
 #include <cstring>
 
 std::optional<int32_t> parse_number(std::string_view token) {
-  bool negative = false;
-  if (!token.empty() && (token.front() == '+' || token.front() == '-')) {
-    negative = token.front() == '-';
+  // std::from_chars takes a minus sign and any leading zeros, and refuses a value out of
+  // range; a plus sign it leaves to the caller.
+  if (token.starts_with('+')) {
     token.remove_prefix(1);
+    if (token.starts_with('-')) return std::nullopt;
   }
-  if (token.empty()) return std::nullopt;
-  // Leading zeros do not count; ten digits are the most a 32-bit value has, and up to
-  // ten cannot overflow the 64-bit sum.
-  std::size_t zeros = 0;
-  while (zeros + 1 < token.size() && token[zeros] == '0') ++zeros;
-  token.remove_prefix(zeros);
-  if (token.size() > 10) return std::nullopt;
-  int64_t value = 0;
-  for (char c : token) {
-    unsigned digit = static_cast<unsigned char>(c) - unsigned{'0'};
-    if (digit > 9) return std::nullopt;
-    value = value * 10 + digit;
-  }
-  if (negative) value = -value;
-  if (value < INT32_MIN || value > INT32_MAX) return std::nullopt;
-  return static_cast<int32_t>(value);
+  const char* end = token.data() + token.size();
+  int32_t value = 0;
+  auto [past, error] = std::from_chars(token.data(), end, value);
+  if (error != std::errc{} || past != end) return std::nullopt;
+  return value;
 }
 
 std::size_t gbk_prefix_length(std::string_view text, std::size_t limit) {

@@ -10,7 +10,9 @@
 // The reader takes any white space between fields, so it also loads the 3.0 form.
 //
 // Each routine opens the file, does its whole work and closes it again; they report
-// failure as a value and leave what the operator sees to the caller.
+// failure as a value and leave what the operator sees to the caller. The fields' order
+// is in record_format.h; how the file is appended to and replaced without loss is in
+// file_append.h and file_replace.h.
 #ifndef RECORDS_RECORD_FILE_H_
 #define RECORDS_RECORD_FILE_H_
 

@@ -1,6 +1,7 @@
 // Output gathered in a large buffer and handed to a byte sink in big writes: the console
-// and the record file both format through it. Numbers are formatted with std::to_chars,
-// as printf's "%d" and "%f" would show them.
+// and the record file both format through it. Numbers show as printf's "%d" and "%f"
+// would show them: whole numbers below 10^8 are written from a table of digit pairs,
+// larger and negative ones and the fixed-point prices with std::to_chars.
 #ifndef RECORDS_TEXT_BUFFER_H_
 #define RECORDS_TEXT_BUFFER_H_
 

@@ -11,6 +11,7 @@
 
 #include "console/console.h"
 #include "console/operations.h"
+#include "console/settlement.h"
 #include "records/byte_stream.h"
 #include "records/record_list.h"
 #include "records/student.h"

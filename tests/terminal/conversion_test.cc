@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "console/terminal.h"
+#include "console/conversion.h"
 #include "records/byte_stream.h"
 #include "records/token_reader.h"
 #include "support/text.h"

@@ -1,12 +1,11 @@
-#include "console/terminal.h"
+// The conversion on POSIX, by iconv. Where the C library has no GBK conversion the bytes
+// pass unchanged.
+#include "console/conversion.h"
 
 #include <cerrno>
-#include <clocale>
 #include <cstring>
 
 #include <iconv.h>
-#include <langinfo.h>
-#include <unistd.h>
 
 #include "records/token_reader.h"
 
@@ -77,20 +76,6 @@ class utf8_sink final : public byte_sink {
 
 }  // namespace
 
-console_options detect_terminal(int in_fd, int out_fd) {
-  console_options options;
-  options.terminal_output = isatty(out_fd) == 1;
-  const bool terminal_input = isatty(in_fd) == 1;
-  // Only a terminal's character set matters, so a run on pipes and files does not
-  // spend its start on loading the locale.
-  if (!options.terminal_output && !terminal_input) return options;
-  std::setlocale(LC_ALL, "");
-  bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-  options.utf8_output = options.terminal_output && utf8;
-  options.utf8_input = terminal_input && utf8;
-  return options;
-}
-
 std::unique_ptr<byte_sink> make_utf8_sink(byte_sink& target) {
   return std::make_unique<utf8_sink>(target);
 }
@@ -101,7 +86,9 @@ std::optional<std::string> utf8_to_gbk(std::string_view token) {
   // The token reader keeps only the head of an overlong token, and its cut may fall
   // inside a character: that part of a character goes with the rest of the token.
   const bool head_only = token.size() >= token_reader::kMaxToken;
-  std::string gbk(token.size() * 2, '\0');  // GBK never takes more bytes than UTF-8
+  // A GBK character never takes more bytes than its UTF-8 form: one for ASCII, as in
+  // UTF-8, and two for any other, which UTF-8 writes in two to four.
+  std::string gbk(token.size(), '\0');
   char* output = gbk.data();
   std::size_t room = gbk.size();
   if (utf8_to_gbk.convert(token, output, room) == kFailed &&
@@ -110,13 +97,4 @@ std::optional<std::string> utf8_to_gbk(std::string_view token) {
   }
   gbk.resize(gbk.size() - room);
   return gbk;
-}
-
-int run_on_terminal(program_main program) {
-  fd_source in(STDIN_FILENO);
-  fd_sink out(STDOUT_FILENO);
-  console io(in, out, detect_terminal(STDIN_FILENO, STDOUT_FILENO));
-  int status = program(io, ".");
-  io.flush();
-  return status;
 }

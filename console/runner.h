@@ -1,0 +1,19 @@
+// How a program runs: its menu loop on the console of standard input and output, in the
+// current directory, with the terminal's options.
+#ifndef CONSOLE_RUNNER_H_
+#define CONSOLE_RUNNER_H_
+
+#include <filesystem>
+#include <functional>
+
+#include "console/console.h"
+
+// A program's menu loop: its console and the directory of its record file; returns the
+// exit status.
+using program_main = std::function<int(console& io, const std::filesystem::path& dir)>;
+
+// Runs `program` on standard input and output in the current directory and returns its
+// exit status.
+int run_on_terminal(program_main program);
+
+#endif  // CONSOLE_RUNNER_H_

@@ -1,0 +1,88 @@
+// Loading the 1.0 record file. A record in the common form, with all of its bytes already
+// read, is scanned in one pass straight from the reader's buffer; any other record is read
+// token by token, which decides by the format's rules whatever the bytes are. Both readers
+// take the fields in the order record_fields() gives.
+#include "records/record_file.h"
+
+#include <memory>
+#include <string_view>
+
+#include "records/byte_stream.h"
+#include "records/record_format.h"
+
+namespace {
+
+// One field read token by token.
+bool read_field(token_reader& tokens, int32_t& field) {
+  return tokens.next_number(field) == token_reader::number_status::number;
+}
+
+bool read_field(token_reader& tokens, text_field& field) {
+  auto token = tokens.next();
+  return token && field.assign(*token);
+}
+
+// The loader's fast way through a record in the common form, all of it in the bytes the
+// reader holds: numbers as token_reader::scan_number() takes them, texts of at most
+// token_reader::kMaxToken bytes. It answers false as soon as anything is not of that form
+// or the bytes run out, having taken nothing; the record is then read token by token.
+class record_scanner {
+ public:
+  explicit record_scanner(std::string_view bytes)
+      : begin_(bytes.data()), at_(begin_), end_(begin_ + bytes.size()) {}
+
+  bool read(student10& record) {
+    return record_fields(record, [this](auto& field) { return scan(field); });
+  }
+  std::size_t used() const { return static_cast<std::size_t>(at_ - begin_); }
+
+ private:
+  bool skip_space() {
+    while (at_ < end_ && token_reader::space(*at_)) ++at_;
+    return at_ < end_;
+  }
+
+  bool scan(int32_t& field) {
+    if (!skip_space()) return false;
+    const char* past = token_reader::scan_number(at_, end_, field);
+    if (!past) return false;
+    at_ = past;
+    return true;
+  }
+
+  bool scan(text_field& field) {
+    if (!skip_space()) return false;
+    const char* at = at_;
+    while (!token_reader::space(*at)) ++at;  // the byte behind the view stops it
+    const auto length = static_cast<std::size_t>(at - at_);
+    if (at == end_ || length > token_reader::kMaxToken) return false;
+    std::string_view token(at_, length);
+    at_ = at;
+    return field.assign(token);
+  }
+
+  const char* begin_;
+  const char* at_;
+  const char* end_;
+};
+
+}  // namespace
+
+bool read_record(token_reader& tokens, student10& record) {
+  record_scanner scanner(tokens.buffered());
+  if (scanner.read(record)) {
+    tokens.consume(scanner.used());
+    return true;
+  }
+  return record_fields(record, [&tokens](auto& field) { return read_field(tokens, field); });
+}
+
+record_list<student10> studebt_open(const std::filesystem::path& dir) {
+  record_list<student10> list;
+  std::unique_ptr<byte_source> file = file_source_open(dir / kRecordFileName);
+  if (!file) return list;
+  token_reader tokens(*file);
+  student10 record;
+  while (read_record(tokens, record)) list.append(record);
+  return list;
+}
