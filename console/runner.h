@@ -4,12 +4,13 @@
 #define CONSOLE_RUNNER_H_
 
 #include <filesystem>
+#include <functional>
 
 #include "console/console.h"
 
 // A program's menu loop: its console and the directory of its record file; returns the
 // exit status.
-using program_main = int (*)(console& io, const std::filesystem::path& dir);
+using program_main = std::function<int(console& io, const std::filesystem::path& dir)>;
 
 // Runs `program` on standard input and output in the current directory and returns its
 // exit status.

@@ -1,4 +1,6 @@
 #include "console/ambrit30.h"
-#include "console/runner.h"
+#include "console/arguments.h"
 
-int main() { return run_on_terminal(ambrit30_main); }
+int main(int argc, char** argv) {
+  return run_program(kAmbrit30About, ambrit30_main, argc, argv);
+}

@@ -1,4 +1,6 @@
 #include "versions/versions.h"
-#include "console/runner.h"
+#include "console/arguments.h"
 
-int main() { return run_on_terminal(kettrel20_main); }
+int main(int argc, char** argv) {
+  return run_program(kKettrel20About, kettrel20_main, argc, argv);
+}

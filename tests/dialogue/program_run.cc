@@ -149,6 +149,7 @@ run_result run_program(const run_request& request) {
   setup.environment = program_environment(bin);
   setup.directory = work;
   setup.file_size_limit = request.file_size_limit;
+  setup.arguments = request.arguments;
 
   run_result result;
   {

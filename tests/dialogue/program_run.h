@@ -37,6 +37,7 @@ inline constexpr support::run_status kWaiting = support::run_status::waiting();
 
 struct run_request {
   std::string program;  // path of the executable
+  std::vector<std::string> arguments;  // the command line after the program's name
   file_state before;
   std::string input;  // the bytes on standard input
   // false: standard input is closed after `input`, and the program runs to its end.

@@ -36,4 +36,31 @@ std::string changed(int on_hour, int on_minute, int off_hour, int off_minute) {
          std::to_string(off_minute) + "修改成功！";
 }
 
+std::string usage(const std::string& program) {
+  const std::string keeps_appending =
+      "每次运行从空的记录表开始，录入的记录追加到当前目录的 student.txt 文件。\n";
+  std::string about;
+  if (program == "ambrit30") {
+    about = "学生上机计费系统 3.0 版：录入、结账、查询、修改、增添、删除和显示上机记录。\n" +
+            keeps_appending;
+  } else if (program == "kettrel20") {
+    about = "学生上机计费系统 2.0 版：同 3.0 版，但功能 6 和 9 不起作用，删除时不列出记录。\n" +
+            keeps_appending;
+  } else {
+    about = "学生上机计费系统 1.0 版：班级为文字，记录保存在当前目录的 student.txt 文件中。\n"
+            "功能 2 至 9 先从该文件读入记录，录入和退出时把当前记录写回该文件。\n";
+  }
+  return "用法：" + program + " [--help | --version]\n" + about +
+         "不带参数运行时显示菜单，输入序号选择功能；其他参数不起作用。\n"
+         "  --help     显示本说明并退出\n"
+         "  --version  显示版本信息并退出\n"
+         "详细说明：man " + program + "\n";
+}
+
+// The release comes from the build, as the programs have it.
+std::string version(const std::string& program) {
+  const std::string own = program == "ambrit30" ? "3.0" : program == "kettrel20" ? "2.0" : "1.0";
+  return program + " " + own + " (" LAB_PACKAGE " " LAB_VERSION ")\n";
+}
+
 }  // namespace support

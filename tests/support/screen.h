@@ -43,6 +43,10 @@ std::string settled(const std::string& minutes, const std::string& price);
 // The echo of four corrected times and the confirmation, which ends no line.
 std::string changed(int on_hour, int on_minute, int off_hour, int off_minute);
 
+// What "--help" and "--version" print for one of the programs, named by its command.
+std::string usage(const std::string& program);
+std::string version(const std::string& program);
+
 }  // namespace support
 
 #endif  // TESTS_SUPPORT_SCREEN_H_

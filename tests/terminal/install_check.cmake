@@ -1,6 +1,9 @@
-# Installs the build tree into a fresh prefix and checks that its bin/ holds the three
-# programs and nothing else, and that each of them runs from there.
-# Usage: cmake -DBUILD_DIR=<build tree> -DPREFIX=<scratch prefix> -P install_check.cmake
+# Installs the build tree into a fresh prefix and checks what it lays out: the three
+# programs in bin/ and nothing else there, their manual pages in share/man/man1, README.md
+# in share/doc/lab-billing; that each program runs from there, and that groff, where it is
+# installed, formats each page without a warning.
+# Usage: cmake -DBUILD_DIR=<build tree> -DPREFIX=<scratch prefix> [-DGROFF=<groff>]
+#              [-DGZIP=<gzip>] -P install_check.cmake
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
                 RESULT_VARIABLE status OUTPUT_QUIET)
@@ -8,12 +11,23 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${status}")
 endif()
 
-file(GLOB installed RELATIVE "${PREFIX}" "${PREFIX}/bin/*")
-list(SORT installed)
-set(expected bin/ambrit30 bin/kettrel10 bin/kettrel20)
-if(NOT installed STREQUAL expected)
-  message(FATAL_ERROR "installed: '${installed}', expected: '${expected}'")
+function(expect_files pattern)
+  file(GLOB installed RELATIVE "${PREFIX}" "${PREFIX}/${pattern}")
+  list(SORT installed)
+  set(expected ${ARGN})
+  if(NOT installed STREQUAL expected)
+    message(FATAL_ERROR "installed: '${installed}', expected: '${expected}'")
+  endif()
+endfunction()
+expect_files("bin/*" bin/ambrit30 bin/kettrel10 bin/kettrel20)
+# Compressed where gzip was found at build time.
+set(suffix "")
+if(GZIP)
+  set(suffix .gz)
 endif()
+expect_files("share/man/man1/*" share/man/man1/ambrit30.1${suffix}
+             share/man/man1/kettrel10.1${suffix} share/man/man1/kettrel20.1${suffix})
+expect_files("share/doc/*/*" share/doc/lab-billing/README.md)
 
 # Each installed program starts in an empty directory and leaves at choice 0.
 file(WRITE "${PREFIX}/leave.txt" "0\n")
@@ -24,6 +38,21 @@ foreach(program ambrit30 kettrel20 kettrel10)
                   INPUT_FILE "${PREFIX}/leave.txt" RESULT_VARIABLE status OUTPUT_QUIET)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "installed ${program} ended with ${status}")
+  endif()
+
+  if(GROFF)
+    set(page "${PREFIX}/share/man/man1/${program}.1")
+    if(GZIP)
+      execute_process(COMMAND "${GZIP}" -d "${page}.gz" RESULT_VARIABLE status)
+      if(NOT status EQUAL 0)
+        message(FATAL_ERROR "${page}.gz does not uncompress: ${status}")
+      endif()
+    endif()
+    execute_process(COMMAND "${GROFF}" -man -Tutf8 -ww -z "${page}"
+                    RESULT_VARIABLE status ERROR_VARIABLE warnings)
+    if(NOT status EQUAL 0 OR NOT warnings STREQUAL "")
+      message(FATAL_ERROR "groff on ${program}(1): status ${status}\n${warnings}")
+    endif()
   endif()
 endforeach()
 file(REMOVE_RECURSE "${PREFIX}")

@@ -82,6 +82,7 @@ run_outcome run_on_terminal(const run_setup& setup, const std::vector<step>& ste
   if (setup.input == side::terminal || setup.output == side::terminal) terminal.emplace(setup.mode);
   support::child_setup program_setup = support::run_in(setup.program, dir.path());
   program_setup.environment = program_environment(setup.locale);
+  program_setup.arguments = setup.arguments;
   if (setup.input == side::terminal) program_setup.input = terminal->for_program();
   if (setup.output == side::terminal) program_setup.output = terminal->for_program();
   // A session of its own with the terminal as its controlling terminal, as a login shell

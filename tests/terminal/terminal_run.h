@@ -30,6 +30,7 @@ struct step {
 
 struct run_setup {
   std::filesystem::path program;
+  std::vector<std::string> arguments;  // the command line after the program's name
   std::string locale;  // LC_ALL for the program; LANG and the other LC_ are removed
   side input = side::terminal;
   side output = side::terminal;

@@ -371,5 +371,35 @@ INSTANTIATE_TEST_SUITE_P(Programs, TerminalDialogue, testing::ValuesIn(all_cases
                            return info.param.name;
                          });
 
+// The usage of each program, asked for with "--help" on a terminal, is shown as the
+// dialogue is: in UTF-8 where the locale is UTF-8, as GBK in the C locale.
+class TerminalUsage : public testing::TestWithParam<std::string> {};
+
+TEST_P(TerminalUsage, IsShownInTheTerminalsEncoding) {
+  session_kind kind;
+  kind.locale = GetParam();
+  if (kind.utf8() && !utf8_locale_available()) {
+    GTEST_SKIP() << "the C.UTF-8 locale is not installed";
+  }
+  for (version v : {version::v30, version::v20, version::v10}) {
+    SCOPED_TRACE(program_of(v));
+    run_setup setup;
+    setup.program = built_program(program_of(v));
+    setup.arguments = {"--help"};
+    setup.locale = kind.locale;
+    const std::string want = kind.shown()(usage(program_of(v)));
+    run_outcome got = run_on_terminal(setup, {{want, ""}});
+    EXPECT_EQ(got.stalled, "");
+    EXPECT_TRUE(got.output == want) << first_difference(got.output, want);
+    EXPECT_EQ(got.status, 0);
+    EXPECT_EQ(got.record_file, std::nullopt);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, TerminalUsage, testing::Values(kUtf8Locale, kCLocale),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                           return info.param == kUtf8Locale ? "utf8" : "c";
+                         });
+
 }  // namespace
 }  // namespace terminal_test

@@ -1,0 +1,60 @@
+#include "console/arguments.h"
+
+#include <span>
+
+#ifndef LAB_PACKAGE
+#error "LAB_PACKAGE and LAB_VERSION name the release: the build defines them"
+#endif
+
+namespace {
+
+enum class request { menu_loop, usage, version };
+
+request requested(std::span<const char* const> arguments) {
+  for (std::string_view argument : arguments) {
+    if (argument == "--help") return request::usage;
+    if (argument == "--version") return request::version;
+  }
+  return request::menu_loop;
+}
+
+void print_usage(console& io, const program_about& about) {
+  for (std::string_view text :
+       {texts::kUsage, about.name, texts::kUsageOptions, about.what, about.keeps,
+        texts::kUsageRun, texts::kUsageHelp, texts::kUsageVersion, texts::kSeeManual, about.name,
+        std::string_view("\n")}) {
+    io.print(text);
+  }
+}
+
+void print_version(console& io, const program_about& about) {
+  for (std::string_view text : {about.name, std::string_view(" "), about.version,
+                                std::string_view(" (" LAB_PACKAGE " " LAB_VERSION ")\n")}) {
+    io.print(text);
+  }
+}
+
+// Prints what the program tells of itself, status 0.
+int tell(const program_about& about, void (*print)(console&, const program_about&)) {
+  return run_on_terminal([&about, print](console& io, const std::filesystem::path&) {
+    print(io, about);
+    return 0;
+  });
+}
+
+}  // namespace
+
+int run_program(const program_about& about, program_main menu_loop, int argc,
+                const char* const* argv) {
+  std::span<const char* const> arguments;
+  if (argc > 1) arguments = {argv + 1, static_cast<std::size_t>(argc - 1)};
+  switch (requested(arguments)) {
+    case request::menu_loop:
+      break;
+    case request::usage:
+      return tell(about, print_usage);
+    case request::version:
+      return tell(about, print_version);
+  }
+  return run_on_terminal(menu_loop);
+}
