@@ -111,7 +111,7 @@ void BM_create_student(benchmark::State& state) {
     memory_source in(answers);
     micro::null_sink sink;
     console io(in, sink);
-    record_list<student> batch = create_student<student>(io);
+    record_list<student> batch = create_student<student>(io).records;
     if (batch.size() != count) state.SkipWithError("the entry lost records");
     benchmark::DoNotOptimize(batch);
   }

@@ -7,14 +7,22 @@
 #include "records/record_file.h"
 
 menu_step enter_records(session& s) {
-  record_list<student> batch = create_student<student>(s.io);
-  if (batch.empty()) return kGoOn;  // the input ended before a record was complete
-  s.list = std::move(batch);
-  if (!student_write(s.list, s.dir)) {
+  entered_batch<student> batch = create_student<student>(s.io);
+  // Empty when the input ended, or memory ran out, before a record was complete.
+  if (!batch.records.empty()) {
+    s.list = std::move(batch.records);
+    if (!student_write(s.list, s.dir)) {
+      s.io.print(texts::kFileError);
+      return 1;
+    }
+    s.io.print(texts::kEntrySaved);
+  }
+  // Out of memory, the records taken are saved as at the end of the input, and the
+  // program ends: it cannot go on.
+  if (batch.out_of_memory) {
     s.io.print(texts::kFileError);
     return 1;
   }
-  s.io.print(texts::kEntrySaved);
   return kGoOn;
 }
 

@@ -17,7 +17,8 @@ struct session {
 };
 
 // Choice 1: a new batch becomes the current list and is appended to the record file.
-// When the file cannot be written the program ends with status 1.
+// When the file cannot be written the program ends with status 1; so it does when memory
+// ran out during the entry, after the records taken have been appended.
 menu_step enter_records(session& s);
 
 // Choice 0: the closing message, status 0.

@@ -22,8 +22,10 @@ std::unique_ptr<byte_sink> converter_for(byte_sink& out, const console_options& 
 
 console::console(byte_source& in, byte_sink& out, console_options options)
     : options_(options),
-      converter_(converter_for(out, options)),
-      out_(converter_ ? *converter_ : out, kOutputBuffer),
+      reserve_(std::make_unique_for_overwrite<std::byte[]>(kReserve)),
+      guard_(out),
+      converter_(converter_for(guard_, options)),
+      out_(converter_ ? *converter_ : static_cast<byte_sink&>(guard_), kOutputBuffer),
       in_(in, &console::flush_before_block, this) {}
 
 console::~console() { flush(); }

@@ -10,10 +10,16 @@
 //
 // Output is buffered and written only when the program is about to wait for input, or
 // when it flushes before ending, so every prompt is on the screen before its answer is
-// awaited while a piped batch of answers is not slowed by a write per prompt.
+// awaited while a piped batch of answers is not slowed by a write per prompt. Once a
+// write has failed, the rest of the output is dropped; the program goes on all the same,
+// and output_failed() tells the failure at the end.
+//
+// The console also holds some memory back from the start, which an operation gives back
+// when memory has run out, to finish what it was doing (see release_reserve).
 #ifndef CONSOLE_CONSOLE_H_
 #define CONSOLE_CONSOLE_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -48,6 +54,8 @@ class console {
   void print(std::string_view bytes) { out_.put(bytes); }
   void clear_screen();
   void flush();
+  // Whether a write of the output has failed.
+  bool output_failed() const { return guard_.failed(); }
 
   // Prints `prompt` and reads one answer into each field of `group`, again and again
   // until the group is read whole. False at end of input, with the fields untouched.
@@ -56,7 +64,28 @@ class console {
   // Whether the input has ended; an operation that met the end stops at once.
   bool ended() const { return ended_; }
 
+  // Gives back the memory held back, once memory has run out: enough for the record
+  // file's writers to save a batch (and for what is printed after).
+  void release_reserve() { reserve_.reset(); }
+  static constexpr std::size_t kReserve = std::size_t{4} << 20;
+
  private:
+  // The way out of the output: it passes the bytes on until a write fails, and drops
+  // them from then on.
+  class output_guard final : public byte_sink {
+   public:
+    explicit output_guard(byte_sink& target) : target_(target) {}
+    bool write(std::string_view bytes) override {
+      failed_ = failed_ || !target_.write(bytes);
+      return !failed_;
+    }
+    bool failed() const { return failed_; }
+
+   private:
+    byte_sink& target_;
+    bool failed_ = false;
+  };
+
   static void flush_before_block(void* self);
   // Reads the next answer into `value`; false when the token does not fit it.
   enum class read_result { ok, unfit, end };
@@ -68,6 +97,9 @@ class console {
   read_result read_group(std::initializer_list<answer> group);
 
   console_options options_;
+  // Never touched: address space held, not memory.
+  std::unique_ptr<std::byte[]> reserve_;
+  output_guard guard_;
   std::unique_ptr<byte_sink> converter_;  // set when the output is converted
   text_buffer out_;
   token_reader in_;

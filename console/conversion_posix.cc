@@ -2,6 +2,7 @@
 // pass unchanged.
 #include "console/conversion.h"
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 
@@ -38,18 +39,39 @@ class converter {
 
 constexpr std::size_t kFailed = static_cast<std::size_t>(-1);
 
+// Converts without allocating, so that the output still goes out once memory has run out.
 class utf8_sink final : public byte_sink {
  public:
   explicit utf8_sink(byte_sink& target) : target_(target), gbk_to_utf8_("UTF-8", "GBK") {}
   ~utf8_sink() override {
-    if (!pending_.empty()) target_.write("?");
+    if (held_ > 0) target_.write("?");
   }
 
   bool write(std::string_view bytes) override {
     if (!gbk_to_utf8_.valid()) return target_.write(bytes);
-    // A character cut at the end of the last write is completed by this one.
-    pending_.append(bytes);
-    std::string_view input = pending_;
+    bool ok = true;
+    // A character cut at the end of the last write is completed by the first bytes of
+    // this one, taken one at a time until it converts.
+    while (held_ > 0 && !bytes.empty()) {
+      pending_[held_++] = bytes.front();
+      bytes.remove_prefix(1);
+      std::string_view rest(pending_.data(), held_);
+      ok = convert(rest) && ok;
+      std::memmove(pending_.data(), rest.data(), rest.size());
+      held_ = rest.size();
+    }
+    ok = convert(bytes) && ok;
+    // What is left is the start of a character, shorter than pending_ (convert() takes
+    // a longer rest for bytes that are not GBK); with bytes left here, none was held.
+    std::memcpy(pending_.data() + held_, bytes.data(), bytes.size());
+    held_ += bytes.size();
+    return ok;
+  }
+
+ private:
+  // Converts `input` as far as it goes and passes the result on; an incomplete character
+  // at its end stays in `input`.
+  bool convert(std::string_view& input) {
     bool ok = true;
     while (!input.empty()) {
       char buffer[4096];
@@ -59,19 +81,18 @@ class utf8_sink final : public byte_sink {
       int error = errno;
       if (output != buffer) ok = target_.write({buffer, std::size_t(output - buffer)}) && ok;
       if (result != kFailed || error == E2BIG) continue;
-      if (error == EINVAL) break;  // an incomplete character waits for the next write
+      if (error == EINVAL && input.size() < pending_.size()) break;  // waits for the next write
       // Not a GBK character: shown as '?' and passed over.
       ok = target_.write("?") && ok;
       input.remove_prefix(1);
     }
-    pending_.erase(0, pending_.size() - input.size());
     return ok;
   }
 
- private:
   byte_sink& target_;
   converter gbk_to_utf8_;
-  std::string pending_;
+  std::array<char, 8> pending_{};  // the start of a character cut at the end of a write
+  std::size_t held_ = 0;
 };
 
 }  // namespace

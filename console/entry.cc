@@ -1,10 +1,14 @@
 // Record entry: a batch of records typed one field at a time.
+#include <new>
+
 #include "console/operations.h"
 #include "console/texts.h"
 
+namespace {
+
+// Reads records into `list` until the operator or the input ends the batch.
 template <class Record>
-record_list<Record> create_student(console& io) {
-  record_list<Record> list;
+void read_batch(console& io, record_list<Record>& list) {
   for (;;) {
     Record record;
     bool complete = io.ask(texts::kAskNo, {&record.no}) &&
@@ -12,13 +16,29 @@ record_list<Record> create_student(console& io) {
                     io.ask(texts::kAskName, {&record.name}) &&
                     io.ask(texts::kAskOnTime, {&record.on_hour, &record.on_minute}) &&
                     io.ask(texts::kAskOffTime, {&record.off_hour, &record.off_minute});
-    if (!complete) return list;
+    if (!complete) return;
     list.append(record);
     // Any answer but 0 goes on.
     int32_t go_on = 0;
-    if (!io.ask(texts::kAskGoOn, {&go_on}) || go_on == 0) return list;
+    if (!io.ask(texts::kAskGoOn, {&go_on}) || go_on == 0) return;
   }
 }
 
-template record_list<student> create_student(console&);
-template record_list<student10> create_student(console&);
+}  // namespace
+
+template <class Record>
+entered_batch<Record> create_student(console& io) {
+  entered_batch<Record> batch;
+  try {
+    read_batch(io, batch.records);
+  } catch (const std::bad_alloc&) {
+    // The list's growth or a typed text's conversion: the records linked so far are
+    // whole, and the record being typed is dropped.
+    io.release_reserve();
+    batch.out_of_memory = true;
+  }
+  return batch;
+}
+
+template entered_batch<student> create_student(console&);
+template entered_batch<student10> create_student(console&);

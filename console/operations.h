@@ -13,10 +13,19 @@
 #include "records/record_list.h"
 #include "records/student.h"
 
-// Choice 1: takes a batch of records, at least one, and returns them as a new list. At
-// end of input the list holds the records completed so far (perhaps none).
+// What an entry brings back: the records completed, and whether memory ran out before
+// the batch was ended.
 template <class Record>
-record_list<Record> create_student(console& io);
+struct entered_batch {
+  record_list<Record> records;
+  bool out_of_memory = false;
+};
+
+// Choice 1: takes a batch of records, at least one, and returns them as a new list. At
+// end of input the list holds the records completed so far (perhaps none). When memory
+// runs out, so does it, with the console's reserve given back so that they can be saved.
+template <class Record>
+entered_batch<Record> create_student(console& io);
 
 // Choice 2: for every record of the asked number, its minutes and their price (see
 // settlement.h).

@@ -19,11 +19,17 @@ struct session10 {
   std::optional<record_list<student10>> list;
 };
 
-// Choice 1: the new batch replaces the file's content.
+// Choice 1: the new batch replaces the file's content. When memory runs out during the
+// entry the program ends with status 1 and leaves the file as it was: the batch was not
+// ended, and a part of it is not to take the place of the whole file.
 menu_step enter_records(session10& s) {
-  record_list<student10> batch = create_student<student10>(s.io);
-  if (batch.empty()) return kGoOn;  // the input ended before a record was complete
-  s.list = std::move(batch);
+  entered_batch<student10> batch = create_student<student10>(s.io);
+  if (batch.out_of_memory) {
+    s.io.print(texts::kFileError);
+    return 1;
+  }
+  if (batch.records.empty()) return kGoOn;  // the input ended before a record was complete
+  s.list = std::move(batch.records);
   s.io.print(student_file(*s.list, s.dir) ? texts::kEntrySaved : texts::kFileError);
   return kGoOn;
 }

@@ -75,6 +75,7 @@ struct stream {
     null,      // the null device
     terminal,  // a terminal the test opened: the child gets `child_end`, and the child
                // object types into and reads from `test_end`; the test keeps both open
+    closed,    // none: the child starts with that stream closed
   };
   kind what = kind::pipe;
   std::filesystem::path path;  // kind::file
@@ -84,6 +85,7 @@ struct stream {
   static stream pipe() { return {}; }
   static stream file(std::filesystem::path path) { return {kind::file, std::move(path), {}, {}}; }
   static stream null() { return {kind::null, {}, {}, {}}; }
+  static stream closed() { return {kind::closed, {}, {}, {}}; }
   static stream terminal(native_handle child_end, native_handle test_end) {
     return {kind::terminal, {}, child_end, test_end};
   }
@@ -100,6 +102,9 @@ struct child_setup {
   // disk instead of ending the program. -1: no limit.
   long file_size_limit = -1;
   long stack_limit = -1;  // in bytes; -1 keeps this process's limit
+  // The most memory (address space) the program may take, in bytes, as `ulimit -v`
+  // sets it; beyond it an allocation fails. -1: no limit.
+  long memory_limit = -1;
   // A session of its own with the terminal it is given (on its input, else its output) as
   // its controlling terminal, as a login shell starts a program.
   bool own_session = false;
@@ -126,6 +131,13 @@ class child {
   void close_input();
   // Everything sent has gone into its standard input.
   bool input_written() const;
+
+  // Closes the test's end of its standard output (a pipe), as a reader that goes away
+  // early: its writes fail from then on. The output counts as ended.
+  void close_output();
+
+  // Sends it what a terminal's hang-up sends (SIGHUP on POSIX).
+  void hang_up();
 
   // Every piece of standard output goes to `consume` instead of into output().
   void on_output(std::function<void(std::string_view)> consume);

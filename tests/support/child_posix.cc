@@ -113,6 +113,8 @@ stream_ends open_stream(const stream& s, bool is_input) {
       ends.child_fd = s.child_end;
       ends.test_fd = s.test_end;
       break;
+    case stream::kind::closed:
+      break;
   }
   if (ends.child_fd < 0) ends.child_fd = ends.child_owned.get();
   return ends;
@@ -214,16 +216,22 @@ child::child(const child_setup& setup) : state_(std::make_unique<state>()) {
                          static_cast<rlim_t>(setup.file_size_limit)};
       if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
     }
+    if (setup.memory_limit >= 0) {
+      const rlimit limit{static_cast<rlim_t>(setup.memory_limit),
+                         static_cast<rlim_t>(setup.memory_limit)};
+      if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(126);
+    }
     if (setup.stack_limit >= 0) {
       rlimit limit;
       ::getrlimit(RLIMIT_STACK, &limit);
       limit.rlim_cur = static_cast<rlim_t>(setup.stack_limit);
       if (::setrlimit(RLIMIT_STACK, &limit) != 0) ::_exit(126);
     }
-    if (::dup2(in, STDIN_FILENO) < 0 || ::dup2(out, STDOUT_FILENO) < 0 ||
-        ::dup2(err, STDERR_FILENO) < 0 || ::chdir(directory.c_str()) != 0) {
-      ::_exit(126);
+    // A stream to be closed has no descriptor (-1): its number is closed instead.
+    for (auto [from, to] : {std::pair{in, STDIN_FILENO}, {out, STDOUT_FILENO}, {err, STDERR_FILENO}}) {
+      if (from < 0 ? ::close(to) != 0 && errno != EBADF : ::dup2(from, to) < 0) ::_exit(126);
     }
+    if (::chdir(directory.c_str()) != 0) ::_exit(126);
     program.exec();
   }
   for (stream_ends* ends : {&s.input, &s.output, &s.errors}) ends->child_owned.reset();
@@ -252,6 +260,16 @@ void child::close_input() {
 }
 
 bool child::input_written() const { return state_->input_done(); }
+
+void child::close_output() {
+  state_->output.test_owned.reset();
+  state_->output.test_fd = -1;
+  state_->output_ended = true;
+}
+
+void child::hang_up() {
+  if (!state_->status) ::kill(state_->pid, SIGHUP);
+}
 
 void child::on_output(std::function<void(std::string_view)> consume) {
   state_->consume = std::move(consume);

@@ -1,0 +1,27 @@
+// The process a program runs in, as the runner sets it up at its start and ends it. The
+// form for each platform is in process_<platform>.cc.
+//
+// Once set up, nothing from outside ends the program before it has saved what it holds:
+//   - A standard output that goes nowhere (a reader that went away, a full device, a
+//     closed descriptor) makes its writes fail; the console drops the output and the exit
+//     status tells of it.
+//   - A hang-up of the terminal ends the input as its end would: the read it interrupts,
+//     and every read after it, finds the input at its end, and the program leaves as it
+//     does at the end of its input. Where the hang-up was ignored when the program
+//     started, it stays ignored.
+//   - A standard stream that is closed at the start is held open on a stream at its end,
+//     so that no file the program opens takes its place.
+#ifndef CONSOLE_PROCESS_H_
+#define CONSOLE_PROCESS_H_
+
+#include <string_view>
+
+// Sets the process up as above; called once, before anything is read or written.
+void process_start();
+
+// Writes `bytes` to standard output at once, without allocating memory: the last words
+// of a program that has run out of it. A failure is not reported (nothing is left to
+// report it to).
+void process_last_words(std::string_view bytes);
+
+#endif  // CONSOLE_PROCESS_H_

@@ -1,0 +1,187 @@
+// The standard streams failing under a program that holds records. A standard output
+// that goes nowhere (its reader gone, a full device, a closed descriptor) neither ends
+// the program nor stops it from reading its input: every record entered is saved as
+// usual, and the exit status is 1 for the output that was lost. A hang-up while the
+// program waits for input acts as the end of the input: the records completed are saved,
+// the closing message follows, and the status is 0.
+#include <chrono>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/child.h"
+#include "support/files.h"
+#include "support/screen.h"
+#include "support/text.h"
+
+namespace faults {
+namespace {
+
+namespace fs = std::filesystem;
+using support::gbk;
+using support::read_file;
+using support::scratch_directory;
+using clock = std::chrono::steady_clock;
+
+// The class is a number for 2.0 and 3.0, a text for 1.0.
+std::string class_of(const std::string& program, int i) {
+  return (program == "kettrel10" ? "c" : "") + std::to_string(i % 9);
+}
+
+std::string fields_of(const std::string& program, int i) {
+  return std::to_string(100 + i) + " " + class_of(program, i) + " Name" + std::to_string(i) +
+         " 8 30 10 15";
+}
+
+// An entry of `count` records; the last one ends the batch when `ended`.
+std::string entry_input(const std::string& program, int count, bool ended) {
+  std::string input = "1\n";
+  for (int i = 1; i <= count; ++i) {
+    input += fields_of(program, i) + (i < count || !ended ? " 1\n" : " 0\n");
+  }
+  return input;
+}
+
+// "student.txt" after the program saved `count` records: one a line from 2.0 and 3.0,
+// all on one line from 1.0.
+std::string saved_file(const std::string& program, int count) {
+  const bool one_line = program == "kettrel10";
+  std::string text;
+  for (int i = 1; i <= count; ++i) {
+    text += fields_of(program, i) + (one_line && i < count ? " " : "\n");
+  }
+  return text;
+}
+
+// Takes what the program writes until it ends, at most until `until`; its status.
+support::run_status run_to_end(support::child& program, clock::time_point until) {
+  while (!program.output_ended() || !program.errors_ended()) {
+    if (!program.pump(until) && clock::now() >= until) break;
+  }
+  return program.wait(until);
+}
+
+enum class lost_by { reader_gone, full_device, closed };
+
+struct lost_output_case {
+  std::string name;
+  std::string program;
+  lost_by how;
+  friend void PrintTo(const lost_output_case& c, std::ostream* os) { *os << c.name; }
+};
+
+class LostOutput : public testing::TestWithParam<lost_output_case> {};
+
+// More output than a pipe holds, so that the program writes again and again after the
+// output is gone.
+constexpr int kBatch = 1500;
+
+TEST_P(LostOutput, SavesEveryRecordAndEndsWithStatus1) {
+  const lost_output_case& c = GetParam();
+  scratch_directory scratch("lost-output-");
+  support::child_setup setup = support::run_in(support::built_program(c.program), scratch.path());
+  if (c.how == lost_by::full_device) setup.output = support::stream::file("/dev/full");
+  if (c.how == lost_by::closed) setup.output = support::stream::closed();
+  const auto until = clock::now() + std::chrono::seconds(30);
+  support::child program(setup);
+  if (c.how == lost_by::reader_gone) {
+    // As `program < answers | head -c 10`: the reader takes the menu's first bytes and
+    // goes away before the answers are read.
+    while (program.output().size() < 10 && program.pump(until)) {
+    }
+    ASSERT_GE(program.output().size(), 10u) << "the menu was not written";
+    program.close_output();
+  }
+  program.send(entry_input(c.program, kBatch, true) + "9\n0\n");
+  EXPECT_EQ(program.finish(until), 1) << program.errors();
+  EXPECT_TRUE(read_file(scratch.path() / "student.txt") == saved_file(c.program, kBatch))
+      << "student.txt holds " << read_file(scratch.path() / "student.txt").size() << " bytes";
+  EXPECT_EQ(support::strays(scratch.path()), std::vector<std::string>{});
+}
+
+std::vector<lost_output_case> lost_output_cases() {
+  std::vector<lost_output_case> cases;
+  for (std::string program : {"ambrit30", "kettrel20", "kettrel10"}) {
+    cases.push_back({program + "_reader_gone", program, lost_by::reader_gone});
+    cases.push_back({program + "_full_device", program, lost_by::full_device});
+    cases.push_back({program + "_closed", program, lost_by::closed});
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, LostOutput, testing::ValuesIn(lost_output_cases()),
+                         [](const auto& info) { return info.param.name; });
+
+// Where the program waits when the hang-up comes, after which answers it.
+enum class waiting_at { menu, record_half_typed, go_on_question };
+
+struct hang_up_case {
+  std::string name;
+  std::string program;
+  waiting_at where;
+  friend void PrintTo(const hang_up_case& c, std::ostream* os) { *os << c.name; }
+};
+
+class HangUp : public testing::TestWithParam<hang_up_case> {};
+
+TEST_P(HangUp, EndsTheInputAndSavesTheCompletedRecords) {
+  const hang_up_case& c = GetParam();
+  std::string input, dialogue = support::menu();
+  int saved = 0;
+  switch (c.where) {
+    case waiting_at::menu:
+      break;
+    case waiting_at::record_half_typed:
+      // One record whole, the next one up to its name: the program asks for the time.
+      input = entry_input(c.program, 1, false) + "102 " + class_of(c.program, 2) + " Wu ";
+      dialogue += support::entry_prompts(1) + support::ask_no + support::ask_class +
+                  support::ask_name + support::ask_on + support::entered;
+      saved = 1;
+      break;
+    case waiting_at::go_on_question:
+      input = entry_input(c.program, 2, false);
+      input.resize(input.size() - 2);  // the last answer, "1\n", not yet typed
+      dialogue += support::entry_prompts(2) + support::entered;
+      saved = 2;
+      break;
+  }
+  dialogue += support::closing;
+
+  scratch_directory scratch("hang-up-");
+  support::child program(support::run_in(support::built_program(c.program), scratch.path()));
+  program.send(input);
+  const auto until = clock::now() + std::chrono::seconds(20);
+  auto waiting = support::child::input_wait::no;
+  while (clock::now() < until && (waiting = program.waits_for_input()) == support::child::input_wait::no) {
+    program.pump(clock::now() + std::chrono::milliseconds(5));
+  }
+  if (waiting == support::child::input_wait::unknown) GTEST_SKIP() << "cannot tell when it waits";
+  ASSERT_EQ(waiting, support::child::input_wait::yes) << "it never waited for input";
+  program.hang_up();
+  // The input stays open: only the hang-up can end the program.
+  EXPECT_EQ(run_to_end(program, until), 0) << program.errors();
+  EXPECT_TRUE(program.output() == gbk(dialogue)) << support::readable(program.output());
+  if (saved == 0) {
+    EXPECT_FALSE(fs::exists(scratch.path() / "student.txt"));
+  } else {
+    EXPECT_EQ(read_file(scratch.path() / "student.txt"), saved_file(c.program, saved));
+  }
+}
+
+std::vector<hang_up_case> hang_up_cases() {
+  std::vector<hang_up_case> cases;
+  for (std::string program : {"ambrit30", "kettrel20", "kettrel10"}) {
+    cases.push_back({program + "_at_the_menu", program, waiting_at::menu});
+    cases.push_back({program + "_in_a_record", program, waiting_at::record_half_typed});
+    cases.push_back({program + "_at_go_on", program, waiting_at::go_on_question});
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, HangUp, testing::ValuesIn(hang_up_cases()),
+                         [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace faults
