@@ -29,7 +29,7 @@ using clock = std::chrono::steady_clock;
 
 // The limit of the long runs; an entry reaches it after some 400,000 records.
 constexpr long kLimit = 32L << 20;
-constexpr int kRecords = 1'000'000;
+constexpr int kRecords = 700'000;
 
 std::string record_line(int i) {
   return std::to_string(i) + " 3 N" + std::to_string(i % 1000) + " 8 30 10 15";
@@ -77,9 +77,10 @@ limited_run run_limited(const std::string& program, const fs::path& dir, const s
 // the prompts of the next record, whose fields were read but which could not be kept,
 // then the entry message where the records were saved, and "error!".
 std::string cut_entry_dialogue(int count, bool saved) {
-  return gbk(support::menu() + support::entry_prompts(count) + support::ask_no + support::ask_class +
-             support::ask_name + support::ask_on + support::ask_off +
-             (saved ? support::entered : "") + support::error);
+  return gbk(support::menu()) +
+         support::repeat(gbk(support::entry_prompts(1)), static_cast<std::size_t>(count)) +
+         gbk(support::ask_no + support::ask_class + support::ask_name + support::ask_on +
+             support::ask_off + (saved ? support::entered : "") + support::error);
 }
 
 class EntryOutOfMemory : public testing::TestWithParam<std::string> {
