@@ -5,8 +5,10 @@
 // program waits for input acts as the end of the input: the records completed are saved,
 // the closing message follows, and the status is 0.
 #include <chrono>
+#include <initializer_list>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -63,6 +65,16 @@ support::run_status run_to_end(support::child& program, clock::time_point until)
   return program.wait(until);
 }
 
+// One case of each kind for each program, named "<program>_<kind>".
+template <class Case, class Kind>
+std::vector<Case> program_cases(std::initializer_list<std::pair<const char*, Kind>> kinds) {
+  std::vector<Case> cases;
+  for (std::string program : {"ambrit30", "kettrel20", "kettrel10"}) {
+    for (auto [name, kind] : kinds) cases.push_back({program + "_" + name, program, kind});
+  }
+  return cases;
+}
+
 enum class lost_by { reader_gone, full_device, closed };
 
 struct lost_output_case {
@@ -101,17 +113,11 @@ TEST_P(LostOutput, SavesEveryRecordAndEndsWithStatus1) {
   EXPECT_EQ(support::strays(scratch.path()), std::vector<std::string>{});
 }
 
-std::vector<lost_output_case> lost_output_cases() {
-  std::vector<lost_output_case> cases;
-  for (std::string program : {"ambrit30", "kettrel20", "kettrel10"}) {
-    cases.push_back({program + "_reader_gone", program, lost_by::reader_gone});
-    cases.push_back({program + "_full_device", program, lost_by::full_device});
-    cases.push_back({program + "_closed", program, lost_by::closed});
-  }
-  return cases;
-}
-
-INSTANTIATE_TEST_SUITE_P(Programs, LostOutput, testing::ValuesIn(lost_output_cases()),
+INSTANTIATE_TEST_SUITE_P(Programs, LostOutput, testing::ValuesIn(program_cases<lost_output_case, lost_by>({
+                             {"reader_gone", lost_by::reader_gone},
+                             {"full_device", lost_by::full_device},
+                             {"closed", lost_by::closed},
+                         })),
                          [](const auto& info) { return info.param.name; });
 
 // Where the program waits when the hang-up comes, after which answers it.
@@ -170,17 +176,11 @@ TEST_P(HangUp, EndsTheInputAndSavesTheCompletedRecords) {
   }
 }
 
-std::vector<hang_up_case> hang_up_cases() {
-  std::vector<hang_up_case> cases;
-  for (std::string program : {"ambrit30", "kettrel20", "kettrel10"}) {
-    cases.push_back({program + "_at_the_menu", program, waiting_at::menu});
-    cases.push_back({program + "_in_a_record", program, waiting_at::record_half_typed});
-    cases.push_back({program + "_at_go_on", program, waiting_at::go_on_question});
-  }
-  return cases;
-}
-
-INSTANTIATE_TEST_SUITE_P(Programs, HangUp, testing::ValuesIn(hang_up_cases()),
+INSTANTIATE_TEST_SUITE_P(Programs, HangUp, testing::ValuesIn(program_cases<hang_up_case, waiting_at>({
+                             {"at_the_menu", waiting_at::menu},
+                             {"in_a_record", waiting_at::record_half_typed},
+                             {"at_go_on", waiting_at::go_on_question},
+                         })),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace
