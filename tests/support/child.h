@@ -100,6 +100,12 @@ struct child_setup {
   // disk instead of ending the program. -1: no limit.
   long file_size_limit = -1;
   long stack_limit = -1;  // in bytes; -1 keeps this process's limit
+  // With file_size_limit: the signal of a write beyond it is left at its default (it ends
+  // the program) for the program itself to deal with.
+  bool file_size_signal = false;
+  // The user (and that user's group) the program runs as, such as "nobody"; empty: this
+  // process's. Only root may give another; the working directory must let that user in.
+  std::string user;
   // A session of its own with the terminal it is given (on its input, else its output) as
   // its controlling terminal, as a login shell starts a program.
   bool own_session = false;
@@ -149,6 +155,9 @@ class child {
   // sent taken. `unknown` where the platform cannot tell.
   enum class input_wait { yes, no, unknown };
   input_wait waits_for_input() const;
+
+  // Sends it the signal of this number (SIGTERM, SIGHUP, ...), as another process would.
+  void send_signal(int number);
 
   // Whether it has ended (without collecting its status).
   bool has_ended() const;
