@@ -113,13 +113,27 @@ class RecordFileFaults : public testing::Test {
 void expect_concurrent_batches(const fs::path& dir, int records, bool may_fill) {
   std::map<int, std::string> batches;
   std::vector<std::unique_ptr<support::child>> programs;
+  std::vector<std::size_t> shown(4);
+  const std::size_t prompts = gbk(support::menu() + support::entry_prompts(records)).size();
+  const std::string last_answers = "0\n0\n";
   for (int tag = 1; tag <= 4; ++tag) {
     std::string input = batch_input(tag, records, &batches[tag]);
+    input.resize(input.size() - last_answers.size());
     auto program = std::make_unique<support::child>(
         support::run_in(support::built_program(tag % 2 ? "ambrit30" : "kettrel20"), dir));
-    program->on_output([](std::string_view) {});
+    program->on_output([&shown, tag](std::string_view bytes) { shown[tag - 1] += bytes.size(); });
     program->send(std::move(input));
     programs.push_back(std::move(program));
+  }
+  // All four wait for the last answer of their batch; then all four write at once.
+  for (int tag = 1; tag <= 4; ++tag) {
+    while (shown[tag - 1] < prompts && programs[tag - 1]->pump(hang_guard())) {
+    }
+  }
+  for (auto& program : programs) program->send(last_answers);
+  for (auto& program : programs) {
+    while (!program->input_written() && program->pump(hang_guard())) {
+    }
   }
   std::map<int, support::run_status> status;
   for (int tag = 1; tag <= 4; ++tag) status[tag] = programs[tag - 1]->finish(hang_guard());
@@ -158,29 +172,37 @@ TEST_F(RecordFileFaults, ConcurrentAppendersOnAFillingDiskKeepEachOthersBatches)
 // SIGINT, SIGTERM, SIGHUP or SIGQUIT at many moments around the append: the file holds
 // the whole batch or none of it, and ends in a line break.
 TEST_F(RecordFileFaults, SignalDuringAnAppendLeavesTheBatchWholeOrAbsent) {
-  constexpr int kRecords = 60000;
+  constexpr int kRecords = 200000;
   std::string batch;
   const std::string input = batch_input(7, kRecords, &batch);
   const std::string before = "1 1 Old 8 0 9 0\n";
   const std::size_t prompts = gbk(support::menu() + support::entry_prompts(kRecords)).size();
   const int signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
   int whole = 0, absent = 0;
-  for (int moment = 0; moment < 16; ++moment) {
+  // The program waits for the last answer of its batch; the signal comes at a moment
+  // after it, while the batch is being written or around that.
+  const std::string last_answers = "0\n0\n";
+  const std::string held = input.substr(0, input.size() - last_answers.size());
+  for (int moment = 0; moment < 24; ++moment) {
     write_file(file(), before);
     support::child program(run("ambrit30"));
-    program.send(input);
+    program.send(held);
     std::size_t shown = 0;
     program.on_output([&shown](std::string_view bytes) { shown += bytes.size(); });
     while (shown < prompts && program.pump(hang_guard())) {
     }
-    std::this_thread::sleep_for(std::chrono::microseconds(moment * 150));
+    program.send(last_answers);
+    while (!program.input_written() && program.pump(hang_guard())) {
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(moment * 100));
     program.send_signal(signals[moment % 4]);
     program.finish(hang_guard());
     std::string after = read_file(file());
     if (after == before + batch) {
       ++whole;
     } else {
-      EXPECT_EQ(after, before) << "moment " << moment << ": " << after.size() << " bytes";
+      EXPECT_TRUE(after == before) << "moment " << moment << ": " << after.size() << " bytes, "
+                                   << (after.ends_with('\n') ? "" : "not ") << "ending in a line break";
       ++absent;
     }
   }
