@@ -1,5 +1,6 @@
 #include "console/runner.h"
 
+#include <cstdlib>
 #include <exception>
 #include <memory>
 
@@ -10,6 +11,12 @@
 
 int run_on_terminal(program_main program) {
   process_start();
+  // So short of memory that not even the exception that says so can be made: the program
+  // ends as it does when memory runs out, not with an abort.
+  std::set_terminate([] {
+    process_last_words(texts::kFileError);
+    std::_Exit(1);
+  });
   try {
     std::unique_ptr<byte_source> in = standard_input();
     std::unique_ptr<byte_sink> out = standard_output();

@@ -11,12 +11,16 @@
 #include <string>
 #include <string_view>
 
+#include "records/file_identity.h"
+
 class byte_source {
  public:
   virtual ~byte_source() = default;
   // Reads at most `size` bytes into `buffer`; 0 at end of input (a read error ends the
   // input too). May block.
   virtual std::size_t read(char* buffer, std::size_t size) = 0;
+  // Whether the input ended by a read error rather than at its end.
+  virtual bool failed() const { return false; }
 };
 
 class byte_sink {
@@ -55,8 +59,17 @@ class string_sink final : public byte_sink {
 std::unique_ptr<byte_source> standard_input();
 std::unique_ptr<byte_sink> standard_output();
 
-// The file at `path`, opened for reading and closed with the source; nullptr when it
-// cannot be opened.
-std::unique_ptr<byte_source> file_source_open(const std::filesystem::path& path);
+// The regular file at `path`, opened for reading and closed with the source, as a
+// symbolic link is followed by the record file's writers (see file_replace.h). A
+// character device is not read (it holds no content: /dev/zero would never end); anything
+// else (a FIFO, a directory, a link not followed or a loop, a file that may not be read)
+// is `unreadable`. Opening neither blocks nor reads anything.
+struct opened_file {
+  enum class status { opened, missing, device, unreadable };
+  status what = status::unreadable;
+  std::unique_ptr<byte_source> source;  // when opened
+  file_identity identity;               // when opened: the file as it was opened
+};
+opened_file file_source_open(const std::filesystem::path& path);
 
 #endif  // RECORDS_BYTE_STREAM_H_

@@ -14,6 +14,15 @@ class unique_fd {
   explicit unique_fd(int fd = -1) : fd_(fd) {}
   unique_fd(const unique_fd&) = delete;
   unique_fd& operator=(const unique_fd&) = delete;
+  unique_fd(unique_fd&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  unique_fd& operator=(unique_fd&& other) noexcept {
+    if (this != &other) {
+      if (fd_ >= 0) ::close(fd_);
+      fd_ = other.fd_;
+      other.fd_ = -1;
+    }
+    return *this;
+  }
   ~unique_fd() {
     if (fd_ >= 0) ::close(fd_);
   }
@@ -34,9 +43,11 @@ class fd_source final : public byte_source {
  public:
   explicit fd_source(int fd) : fd_(fd) {}
   std::size_t read(char* buffer, std::size_t size) override;
+  bool failed() const override { return failed_; }
 
  private:
   int fd_;
+  bool failed_ = false;
 };
 
 class fd_sink final : public byte_sink {

@@ -2,22 +2,41 @@
 // content at every moment, also when the process is killed or the system stops: the new
 // content is written beside the file, reaches the disk, and only then is renamed over the
 // file. The file keeps its permission bits, and its owner where the process may set it. A
-// symbolic link is followed to the file it leads to; what cannot be replaced by a rename,
-// such as a device, is written in place. The form for each platform is in
-// file_replace_<platform>.cc.
+// symbolic link is followed to the file it leads to, as the appender follows it (not a
+// link planted in a shared sticky directory by another user; a dangling link's missing
+// file is created); what cannot be replaced by a rename, such as a device, is written in
+// place. The check against what was seen and the rename happen under the lock that
+// appending programs take, so no append lands in a file that is being replaced;
+// interruptions wait until the replacement is done or undone. The form for each platform
+// is in file_replace_<platform>.cc.
 #ifndef RECORDS_FILE_REPLACE_H_
 #define RECORDS_FILE_REPLACE_H_
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "records/byte_stream.h"
+#include "records/file_identity.h"
+
+struct replace_request {
+  // Unless it is kind::none, the file must still be as seen here (absent: there must
+  // still be no file); else nothing is written.
+  file_sighting expected;
+  // The old content from this byte to its end follows the new content.
+  std::optional<std::uint64_t> keep_from;
+};
 
 // Replaces the content of `path` with what `write` puts into the sink it is given,
 // creating the file as the umask allows when it is missing. False, with the file as it
-// was, when it exists and may not be written or is a directory, or when the new content
-// cannot be written whole (`write` answers false) or brought to the disk.
+// was, when it exists and may not be written or is a directory, when it is not as
+// `request` expects, or when the new content cannot be written whole (`write` answers
+// false) or brought to the disk. `seen`, when given, is set to the file as it stands
+// afterwards: the new file once written, the file found when the writing failed; it
+// stays as it was when the file was not as expected.
 bool file_replace(const std::filesystem::path& path,
-                  const std::function<bool(byte_sink&)>& write);
+                  const std::function<bool(byte_sink&)>& write,
+                  const replace_request& request = {}, file_sighting* seen = nullptr);
 
 #endif  // RECORDS_FILE_REPLACE_H_

@@ -3,7 +3,10 @@
 #include "records/record_file.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <new>
+#include <optional>
+#include <string_view>
 
 #include "records/file_append.h"
 #include "records/file_replace.h"
@@ -30,6 +33,45 @@ auto buffered_writer(Write write) {
   };
 }
 
+// A sink that counts the bytes it passes on.
+class counting_sink final : public byte_sink {
+ public:
+  explicit counting_sink(byte_sink& sink) : sink_(sink) {}
+  bool write(std::string_view bytes) override {
+    count_ += bytes.size();
+    return sink_.write(bytes);
+  }
+  std::uint64_t count() const { return count_; }
+
+ private:
+  byte_sink& sink_;
+  std::uint64_t count_ = 0;
+};
+
+// Replaces the file's content with the records of `list`, on one line, as `request`
+// allows; `state` is set to what the write saw.
+bool replace_records(const record_list<student10>& list, const std::filesystem::path& dir,
+                     const replace_request& request, record_file_state& state) {
+  std::uint64_t written = 0;
+  auto write = buffered_writer([&list](text_buffer& out) {
+    std::size_t left = list.size();
+    for (const student10& record : list) put_record(out, record, --left == 0 ? '\n' : ' ');
+    if (list.empty()) out.put('\n');
+  });
+  bool replaced = file_replace(dir / kRecordFileName, [&write, &written](byte_sink& sink) {
+    counting_sink counted(sink);
+    bool flushed = write(counted);
+    written = counted.count();
+    return flushed;
+  }, request, &state.seen);
+  if (replaced) {
+    state.what = request.keep_from ? record_file_state::content::partly
+                                   : record_file_state::content::whole;
+    state.rest = request.keep_from ? written : 0;
+  }
+  return replaced;
+}
+
 }  // namespace
 
 bool student_write(const record_list<student>& list, const std::filesystem::path& dir) {
@@ -38,10 +80,19 @@ bool student_write(const record_list<student>& list, const std::filesystem::path
   }));
 }
 
-bool student_file(const record_list<student10>& list, const std::filesystem::path& dir) {
-  return file_replace(dir / kRecordFileName, buffered_writer([&list](text_buffer& out) {
-    std::size_t left = list.size();
-    for (const student10& record : list) put_record(out, record, --left == 0 ? '\n' : ' ');
-    if (list.empty()) out.put('\n');
-  }));
+bool student_file(const record_list<student10>& list, const std::filesystem::path& dir,
+                  record_file_state* state) {
+  record_file_state seen;
+  bool replaced = replace_records(list, dir, {}, state ? *state : seen);
+  // Whatever the file held, the list is now meant to be all of it.
+  if (state) state->what = record_file_state::content::whole;
+  return replaced;
+}
+
+bool student_write_back(const record_list<student10>& list, const std::filesystem::path& dir,
+                        record_file_state& state) {
+  if (state.what == record_file_state::content::unknown) return false;
+  replace_request request{state.seen, std::nullopt};
+  if (state.what == record_file_state::content::partly) request.keep_from = state.rest;
+  return replace_records(list, dir, request, state);
 }

@@ -16,8 +16,10 @@
 #ifndef RECORDS_RECORD_FILE_H_
 #define RECORDS_RECORD_FILE_H_
 
+#include <cstdint>
 #include <filesystem>
 
+#include "records/file_identity.h"
 #include "records/record_list.h"
 #include "records/student.h"
 #include "records/token_reader.h"
@@ -29,20 +31,50 @@ inline constexpr const char kRecordFileName[] = "student.txt";
 // so the file keeps its old content.
 bool student_write(const record_list<student>& list, const std::filesystem::path& dir);
 
+// What the 1.0 program knows of the file, as its last load or write left it: how much of
+// the content its list holds, and the file as it then was. The write-back goes by it.
+struct record_file_state {
+  enum class content {
+    whole,    // the list holds all of it (a missing file is empty)
+    partly,   // loading stopped at a record it could not read, which begins at `rest`
+    unknown,  // the file could not be read, or not to its end
+  };
+  content what = content::whole;
+  std::uint64_t rest = 0;
+  file_sighting seen;  // none before the first load or write
+};
+
 // Replaces the file's content with the records of `list` (1.0). The new content is
 // written beside the file and renamed over it, so the file holds either its old or its
 // new content at every moment. False, with the file as it was, when it exists and may
-// not be written, or when the new content cannot be written whole.
-bool student_file(const record_list<student10>& list, const std::filesystem::path& dir);
+// not be written, or when the new content cannot be written whole. `state`, when given,
+// is set to what the write saw (the new file once written).
+bool student_file(const record_list<student10>& list, const std::filesystem::path& dir,
+                  record_file_state* state = nullptr);
+
+// Writes the records of `list` back over the file they were loaded from, as
+// student_file() does, keeping behind them the unread rest of a file only partly read.
+// False, with the file as it was, when its content is unknown, or when it is no longer
+// as `state` saw it (another program changed, replaced, created or removed it since);
+// else as student_file(). `state` is updated as there.
+bool student_write_back(const record_list<student10>& list, const std::filesystem::path& dir,
+                        record_file_state& state);
 
 // Reads the next record of the 1.0 form from `tokens` into `record`: the loader's work
 // for one record. False when the input ends or a field does not fit, and then `record`
 // holds no meaningful value.
 bool read_record(token_reader& tokens, student10& record);
 
-// Loads the records of the file (1.0). A missing or unreadable file gives an empty list;
-// loading stops at the first record that cannot be read whole, and that record is
-// dropped.
+// Loads the records of the file (1.0), and says how much of it they are. A missing or
+// unreadable file gives an empty list; loading stops at the first record that cannot be
+// read whole, and that record and the rest of the file are not in the list.
+struct loaded_records {
+  record_list<student10> list;
+  record_file_state file;
+};
+loaded_records student_load(const std::filesystem::path& dir);
+
+// The records alone, as student_load() gives them.
 record_list<student10> studebt_open(const std::filesystem::path& dir);
 
 #endif  // RECORDS_RECORD_FILE_H_

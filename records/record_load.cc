@@ -4,7 +4,10 @@
 // take the fields in the order record_fields() gives.
 #include "records/record_file.h"
 
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <string_view>
 
 #include "records/byte_stream.h"
@@ -77,12 +80,37 @@ bool read_record(token_reader& tokens, student10& record) {
   return record_fields(record, [&tokens](auto& field) { return read_field(tokens, field); });
 }
 
-record_list<student10> studebt_open(const std::filesystem::path& dir) {
-  record_list<student10> list;
-  std::unique_ptr<byte_source> file = file_source_open(dir / kRecordFileName);
-  if (!file) return list;
-  token_reader tokens(*file);
+loaded_records student_load(const std::filesystem::path& dir) {
+  loaded_records loaded;
+  record_file_state& state = loaded.file;
+  opened_file file = file_source_open(dir / kRecordFileName);
+  switch (file.what) {
+    case opened_file::status::missing:
+      state.seen = file_sighting::absent();
+      return loaded;
+    case opened_file::status::device:  // written in place, with no content to keep
+      return loaded;
+    case opened_file::status::unreadable:
+      state.what = record_file_state::content::unknown;
+      return loaded;
+    case opened_file::status::opened:
+      state.seen = file_sighting::present(file.identity);
+      break;
+  }
+  token_reader tokens(*file.source);
   student10 record;
-  while (read_record(tokens, record)) list.append(record);
-  return list;
+  while (std::optional<std::uint64_t> start = tokens.next_offset()) {
+    if (!read_record(tokens, record)) {
+      state.what = record_file_state::content::partly;
+      state.rest = *start;
+      break;
+    }
+    loaded.list.append(record);
+  }
+  if (file.source->failed()) state.what = record_file_state::content::unknown;
+  return loaded;
+}
+
+record_list<student10> studebt_open(const std::filesystem::path& dir) {
+  return std::move(student_load(dir).list);
 }

@@ -16,6 +16,7 @@ token_reader::token_reader(byte_source& source, void (*before_block)(void*), voi
 bool token_reader::refill() {
   if (at_end_) return false;
   if (begin_ > 0) {
+    taken_ += begin_;
     std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
     end_ -= begin_;
     begin_ = 0;
@@ -128,6 +129,7 @@ void token_reader::drop_token_tail(std::size_t head) {
     std::size_t keep_end = begin_ + head;
     std::size_t i = keep_end;
     while (i < end_ && !space(buffer_[i])) ++i;
+    taken_ += i - keep_end;  // the dropped bytes stand before every later token
     if (i < end_) {
       std::memmove(buffer_.get() + keep_end, buffer_.get() + i, end_ - i);
       end_ = keep_end + (end_ - i);

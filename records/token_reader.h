@@ -60,6 +60,13 @@ class token_reader {
     return past;
   }
 
+  // Passes over white space and gives the place of the next token's first byte, counted
+  // in bytes from the start of the input; nullopt at end of input.
+  std::optional<std::uint64_t> next_offset() {
+    if (!skip_space()) return std::nullopt;
+    return taken_ + begin_;
+  }
+
   // Discards the input up to and including the next line break.
   void skip_line();
 
@@ -104,6 +111,7 @@ class token_reader {
   std::unique_ptr<char[]> buffer_;
   std::size_t begin_ = 0;  // first unread byte
   std::size_t end_ = 0;    // end of the bytes read
+  std::uint64_t taken_ = 0;  // bytes of the input no longer in the buffer before begin_
   bool at_end_ = false;
 };
 

@@ -3,6 +3,7 @@
 // run, which is when leaving does not touch the file.
 #include <array>
 #include <optional>
+#include <utility>
 
 #include "console/display.h"
 #include "console/menu.h"
@@ -17,6 +18,8 @@ struct session10 {
   console& io;
   std::filesystem::path dir;
   std::optional<record_list<student10>> list;
+  // The file as the last load or write saw it, for the write-back at leaving.
+  record_file_state file;
 };
 
 // Choice 1: the new batch replaces the file's content. When memory runs out during the
@@ -30,13 +33,14 @@ menu_step enter_records(session10& s) {
   }
   if (batch.records.empty()) return kGoOn;  // the input ended before a record was complete
   s.list = std::move(batch.records);
-  s.io.print(student_file(*s.list, s.dir) ? texts::kEntrySaved : texts::kFileError);
+  s.io.print(student_file(*s.list, s.dir, &s.file) ? texts::kEntrySaved : texts::kFileError);
   return kGoOn;
 }
 
-// Choice 0: the current list, if any, is written back over the file.
+// Choice 0: the current list, if any, is written back over the file, unless another
+// program changed the file since, or its content was not all read.
 menu_step leave(session10& s) {
-  if (s.list && !student_file(*s.list, s.dir)) {
+  if (s.list && !student_write_back(*s.list, s.dir, s.file)) {
     s.io.print(texts::kFileError);
     return 1;
   }
@@ -47,7 +51,9 @@ menu_step leave(session10& s) {
 // Choices 2 to 9: the file is loaded afresh and becomes the current list.
 template <auto Operation>
 menu_step reloading(session10& s) {
-  s.list = studebt_open(s.dir);
+  loaded_records loaded = student_load(s.dir);
+  s.list = std::move(loaded.list);
+  s.file = loaded.file;
   Operation(s.io, *s.list);
   return kGoOn;
 }
@@ -79,6 +85,6 @@ int kettrel10_main(console& io, const std::filesystem::path& dir) {
       {9, true, reloading<version10::show_all>},
       {0, false, leave},
   }};
-  session10 s{io, dir, std::nullopt};
+  session10 s{io, dir, std::nullopt, {}};
   return run_menu<session10>(s, kMenu);
 }

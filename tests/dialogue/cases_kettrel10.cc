@@ -61,16 +61,21 @@ std::vector<dialogue_case> malformed_file_cases() {
     std::string kept;  // the listing of what loaded
     std::string after;
   };
+  // Leaving writes what loaded, then the unread rest of the file as it stood, from the
+  // record that could not be read on.
   const malformed files[] = {
       {"load_stops_at_a_letter_for_a_number",
        "1 c3 张三 8 30 10 15 2 c4 李四 x 50 11 5 3 c3 王五 8 5 9 0\n", k1.query(),
-       one_line_file({k1})},
-      {"load_drops_a_record_cut_short", "1 c3 张三 8 30 10 15\n2 c4 李四 9", k1.query(),
-       one_line_file({k1})},
+       one_line_file({k1}) + "2 c4 李四 x 50 11 5 3 c3 王五 8 5 9 0\n"},
+      {"load_stops_at_a_record_cut_short", "1 c3 张三 8 30 10 15\n2 c4 李四 9", k1.query(),
+       one_line_file({k1}) + "2 c4 李四 9"},
       {"load_stops_at_a_number_too_large", "1 c3 张三 8 30 10 99999999999\n" + three_lines, "",
-       "\n"},
+       "\n1 c3 张三 8 30 10 99999999999\n" + three_lines},
       {"load_stops_at_digits_run_into_letters", "1 c3 张三 8 30 10 15abc\n" + three_lines, "",
-       "\n"},
+       "\n1 c3 张三 8 30 10 15abc\n" + three_lines},
+      {"load_stops_behind_white_space_at_the_bad_record",
+       "1 c3 张三 8 30 10 15 \t\n  2 c4 李四 9 50 11 x\n", k1.query(),
+       one_line_file({k1}) + "2 c4 李四 9 50 11 x\n"},
       {"load_reads_any_white_space", "1\tc3 张三 8 30 10 15\r\n2 c4\n\n李四 9 50\v11 5\f",
        queries({k1, k2}), one_line_file({k1, k2})},
       {"load_of_an_empty_file", "", "", "\n"},

@@ -105,6 +105,12 @@ struct child_setup {
   // The most memory (address space) the program may take, in bytes, as `ulimit -v`
   // sets it; beyond it an allocation fails. -1: no limit.
   long memory_limit = -1;
+  // With file_size_limit: the signal of a write beyond it is left at its default (it ends
+  // the program) for the program itself to deal with.
+  bool file_size_signal = false;
+  // The user (and that user's group) the program runs as, such as "nobody"; empty: this
+  // process's. Only root may give another; the working directory must let that user in.
+  std::string user;
   // A session of its own with the terminal it is given (on its input, else its output) as
   // its controlling terminal, as a login shell starts a program.
   bool own_session = false;
@@ -161,6 +167,9 @@ class child {
   // sent taken. `unknown` where the platform cannot tell.
   enum class input_wait { yes, no, unknown };
   input_wait waits_for_input() const;
+
+  // Sends it the signal of this number (SIGTERM, SIGHUP, ...), as another process would.
+  void send_signal(int number);
 
   // Whether it has ended (without collecting its status).
   bool has_ended() const;

@@ -5,7 +5,9 @@
 #include "support/child.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
@@ -18,6 +20,7 @@
 #include <climits>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 #include <utility>
 
 #include "support/files.h"
@@ -198,6 +201,15 @@ child::child(const child_setup& setup) : state_(std::make_unique<state>()) {
                                : setup.output.what == stream::kind::terminal ? out
                                                                              : -1;
 
+  uid_t user_id = 0;
+  gid_t group_id = 0;
+  if (!setup.user.empty()) {
+    const passwd* user = ::getpwnam(setup.user.c_str());
+    if (!user) throw std::system_error(ENOENT, std::generic_category(), "no user " + setup.user);
+    user_id = user->pw_uid;
+    group_id = user->pw_gid;
+  }
+
   s.pid = ::fork();
   if (s.pid < 0) fail("fork");
   if (s.pid == 0) {
@@ -211,7 +223,7 @@ child::child(const child_setup& setup) : state_(std::make_unique<state>()) {
     }
     if (setup.file_size_limit >= 0) {
       // A write past the limit then fails with EFBIG instead of ending the program.
-      ::signal(SIGXFSZ, SIG_IGN);
+      if (!setup.file_size_signal) ::signal(SIGXFSZ, SIG_IGN);
       const rlimit limit{static_cast<rlim_t>(setup.file_size_limit),
                          static_cast<rlim_t>(setup.file_size_limit)};
       if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
@@ -230,6 +242,10 @@ child::child(const child_setup& setup) : state_(std::make_unique<state>()) {
     // A stream to be closed has no descriptor (-1): its number is closed instead.
     for (auto [from, to] : {std::pair{in, STDIN_FILENO}, {out, STDOUT_FILENO}, {err, STDERR_FILENO}}) {
       if (from < 0 ? ::close(to) != 0 && errno != EBADF : ::dup2(from, to) < 0) ::_exit(126);
+    }
+    if (!setup.user.empty() &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(group_id) != 0 || ::setuid(user_id) != 0)) {
+      ::_exit(126);
     }
     if (::chdir(directory.c_str()) != 0) ::_exit(126);
     program.exec();
@@ -334,6 +350,10 @@ child::input_wait child::waits_for_input() const {
   if (call == "running" || !(file >> first_argument)) return input_wait::no;
   bool reading_input = call == std::to_string(SYS_read) && first_argument == "0x0";
   return reading_input ? input_wait::yes : input_wait::no;
+}
+
+void child::send_signal(int number) {
+  if (!state_->status) ::kill(state_->pid, number);  // not yet reaped, so the pid is its own
 }
 
 bool child::has_ended() const {

@@ -1,0 +1,89 @@
+/* Preloaded into a program to make the calls on its regular files misbehave, or to
+   record them, as LAB_SHIM says:
+     read_error  every read() of a regular file after its first fails with EIO
+     close_error every close() of a regular file closes it but reports EIO
+     trace       appends to the file LAB_SHIM_LOG one letter per call: W for a write()
+                 to a regular file, S for fsync() or fdatasync(), M for a write() to
+                 standard output that holds "student" (the entry message), o for any
+                 other write() to standard output. */
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+static const char* mode(void) {
+  const char* value = getenv("LAB_SHIM");
+  return value ? value : "";
+}
+
+static int regular(int fd) {
+  struct stat status;
+  return fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+}
+
+static void note(char letter) {
+  static int log = -1;
+  static ssize_t (*real_write)(int, const void*, size_t);
+  if (!real_write) real_write = (ssize_t(*)(int, const void*, size_t))dlsym(RTLD_NEXT, "write");
+  if (log < 0) {
+    const char* path = getenv("LAB_SHIM_LOG");
+    if (!path) return;
+    log = open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (log < 0) return;
+  }
+  real_write(log, &letter, 1);
+}
+
+ssize_t write(int fd, const void* buffer, size_t size) {
+  static ssize_t (*real_write)(int, const void*, size_t);
+  if (!real_write) real_write = (ssize_t(*)(int, const void*, size_t))dlsym(RTLD_NEXT, "write");
+  if (strcmp(mode(), "trace") == 0) {
+    if (fd == STDOUT_FILENO) {
+      note(memmem(buffer, size, "student", 7) ? 'M' : 'o');
+    } else if (regular(fd)) {
+      note('W');
+    }
+  }
+  return real_write(fd, buffer, size);
+}
+
+int fsync(int fd) {
+  static int (*real_fsync)(int);
+  if (!real_fsync) real_fsync = (int (*)(int))dlsym(RTLD_NEXT, "fsync");
+  if (strcmp(mode(), "trace") == 0) note('S');
+  return real_fsync(fd);
+}
+
+int fdatasync(int fd) {
+  static int (*real_fdatasync)(int);
+  if (!real_fdatasync) real_fdatasync = (int (*)(int))dlsym(RTLD_NEXT, "fdatasync");
+  if (strcmp(mode(), "trace") == 0) note('S');
+  return real_fdatasync(fd);
+}
+
+ssize_t read(int fd, void* buffer, size_t size) {
+  static ssize_t (*real_read)(int, void*, size_t);
+  static int reads;
+  if (!real_read) real_read = (ssize_t(*)(int, void*, size_t))dlsym(RTLD_NEXT, "read");
+  if (strcmp(mode(), "read_error") == 0 && regular(fd) && reads++ > 0) {
+    errno = EIO;
+    return -1;
+  }
+  return real_read(fd, buffer, size);
+}
+
+int close(int fd) {
+  static int (*real_close)(int);
+  if (!real_close) real_close = (int (*)(int))dlsym(RTLD_NEXT, "close");
+  int failing = strcmp(mode(), "close_error") == 0 && regular(fd);
+  int result = real_close(fd);
+  if (failing) {
+    errno = EIO;
+    return -1;
+  }
+  return result;
+}

@@ -1,0 +1,430 @@
+// The record file under hostile conditions: programs appending at once (also onto a disk
+// that fills), interruptions in the middle of an append, the order of the sync and the
+// entry message, read and close errors, a file-size limit, a file that does not end in a
+// line break, the 1.0 program's load meeting an unreadable file, a malformed record or an
+// append from another program, a FIFO or a device named "student.txt", and links planted
+// in a shared sticky directory. Each case checks the exact bytes left in the file.
+#include <fcntl.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/child.h"
+#include "support/files.h"
+#include "support/screen.h"
+#include "support/text.h"
+
+namespace faults {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using support::gbk;
+using support::read_file;
+using support::scratch_directory;
+using support::write_file;
+
+// A generous limit against a hang, not a measure of speed.
+auto hang_guard() { return std::chrono::steady_clock::now() + 60s; }
+
+// One record line of program `tag`'s batch, as ambrit30 writes it.
+std::string record_line(int tag, int i) {
+  return std::to_string(tag * 1000000 + i) + " " + std::to_string(tag) + " n" +
+         std::to_string(tag) + "_" + std::to_string(i) + " 8 30 10 15\n";
+}
+
+// The answers that enter `count` records of program `tag` with choice 1, then leave;
+// with `batch`, the lines the file gets.
+std::string batch_input(int tag, int count, std::string* batch = nullptr) {
+  std::string input = "1\n";
+  for (int i = 1; i <= count; ++i) {
+    std::string line = record_line(tag, i);
+    if (batch) *batch += line;
+    line.pop_back();
+    input += line + (i == count ? " 0\n" : " 1\n");
+  }
+  return input + "0\n";
+}
+
+std::string failed_entry_output(int count) {
+  return gbk(support::menu() + support::entry_prompts(count) + support::error);
+}
+
+support::child_setup with_shim(support::child_setup what, const std::string& mode) {
+  support::set_variable(what.environment, std::string("LD_PRELOAD=") + LAB_FILE_CALLS_SHIM);
+  support::set_variable(what.environment, "LAB_SHIM=" + mode);
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  support::set_variable(what.environment,
+                        "ASAN_OPTIONS=verify_asan_link_order=0:" + std::string(asan ? asan : ""));
+  return what;
+}
+
+uid_t nobody() {
+  const passwd* user = ::getpwnam("nobody");
+  return user ? user->pw_uid : 65534;
+}
+
+// Whether `file` is made of whole batches, each one contiguous, of the programs in
+// `batches`, each at most once; the tags found, in order.
+bool whole_batches(std::string file, const std::map<int, std::string>& batches, std::vector<int>& found) {
+  while (!file.empty()) {
+    bool matched = false;
+    for (const auto& [tag, batch] : batches) {
+      if (file.starts_with(batch)) {
+        found.push_back(tag);
+        file.erase(0, batch.size());
+        matched = true;
+        break;
+      }
+    }
+    if (!matched) return false;
+  }
+  return true;
+}
+
+class RecordFileFaults : public testing::Test {
+ protected:
+  scratch_directory scratch_{"record-faults-"};
+  fs::path dir_ = scratch_.path();
+  fs::path file() const { return dir_ / "student.txt"; }
+  support::child_setup run(const std::string& program) const {
+    return support::run_in(support::built_program(program), dir_);
+  }
+};
+
+// --- Appends ---
+
+// Four programs append large batches at once; every batch is in the file once, whole
+// and in one piece.
+void expect_concurrent_batches(const fs::path& dir, int records, bool may_fill) {
+  std::map<int, std::string> batches;
+  std::vector<std::unique_ptr<support::child>> programs;
+  std::vector<std::size_t> shown(4);
+  const std::size_t prompts = gbk(support::menu() + support::entry_prompts(records)).size();
+  const std::string last_answers = "0\n0\n";
+  for (int tag = 1; tag <= 4; ++tag) {
+    std::string input = batch_input(tag, records, &batches[tag]);
+    input.resize(input.size() - last_answers.size());
+    auto program = std::make_unique<support::child>(
+        support::run_in(support::built_program(tag % 2 ? "ambrit30" : "kettrel20"), dir));
+    program->on_output([&shown, tag](std::string_view bytes) { shown[tag - 1] += bytes.size(); });
+    program->send(std::move(input));
+    programs.push_back(std::move(program));
+  }
+  // All four wait for the last answer of their batch; then all four write at once.
+  for (int tag = 1; tag <= 4; ++tag) {
+    while (shown[tag - 1] < prompts && programs[tag - 1]->pump(hang_guard())) {
+    }
+  }
+  for (auto& program : programs) program->send(last_answers);
+  for (auto& program : programs) {
+    while (!program->input_written() && program->pump(hang_guard())) {
+    }
+  }
+  std::map<int, support::run_status> status;
+  for (int tag = 1; tag <= 4; ++tag) status[tag] = programs[tag - 1]->finish(hang_guard());
+  std::vector<int> found;
+  ASSERT_TRUE(whole_batches(read_file(dir / "student.txt"), batches, found))
+      << "the file holds a torn or interleaved batch";
+  for (int tag = 1; tag <= 4; ++tag) {
+    bool in_file = std::find(found.begin(), found.end(), tag) != found.end();
+    EXPECT_EQ(status[tag], in_file ? 0 : 1) << "program " << tag;
+    if (!may_fill) {
+      EXPECT_TRUE(in_file) << "program " << tag;
+    }
+  }
+}
+
+TEST_F(RecordFileFaults, ConcurrentAppendersWriteWholeContiguousBatches) {
+  expect_concurrent_batches(dir_, 100000, false);
+}
+
+// On a disk that fills, a batch that does not fit is cut off again without touching
+// the batches others wrote before or after it.
+TEST_F(RecordFileFaults, ConcurrentAppendersOnAFillingDiskKeepEachOthersBatches) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting a tmpfs needs root";
+  fs::path disk = dir_ / "disk";
+  fs::create_directory(disk);
+  if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=6m") != 0) GTEST_SKIP() << "cannot mount a tmpfs";
+  struct unmount {
+    fs::path at;
+    ~unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+  } unmounted{disk};
+  // Each batch is about 2.3 MB: two fit, not four.
+  expect_concurrent_batches(disk, 80000, true);
+  EXPECT_LT(read_file(disk / "student.txt").size(), 6u << 20);
+}
+
+// SIGINT, SIGTERM, SIGHUP or SIGQUIT at many moments around the append: the file holds
+// the whole batch or none of it, and ends in a line break.
+TEST_F(RecordFileFaults, SignalDuringAnAppendLeavesTheBatchWholeOrAbsent) {
+  constexpr int kRecords = 200000;
+  std::string batch;
+  const std::string input = batch_input(7, kRecords, &batch);
+  const std::string before = "1 1 Old 8 0 9 0\n";
+  const std::size_t prompts = gbk(support::menu() + support::entry_prompts(kRecords)).size();
+  const int signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+  int whole = 0, absent = 0;
+  // The program waits for the last answer of its batch; the signal comes at a moment
+  // after it, while the batch is being written or around that.
+  const std::string last_answers = "0\n0\n";
+  const std::string held = input.substr(0, input.size() - last_answers.size());
+  for (int moment = 0; moment < 24; ++moment) {
+    write_file(file(), before);
+    support::child program(run("ambrit30"));
+    program.send(held);
+    std::size_t shown = 0;
+    program.on_output([&shown](std::string_view bytes) { shown += bytes.size(); });
+    while (shown < prompts && program.pump(hang_guard())) {
+    }
+    program.send(last_answers);
+    while (!program.input_written() && program.pump(hang_guard())) {
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(moment * 100));
+    program.send_signal(signals[moment % 4]);
+    program.finish(hang_guard());
+    std::string after = read_file(file());
+    if (after == before + batch) {
+      ++whole;
+    } else {
+      EXPECT_TRUE(after == before) << "moment " << moment << ": " << after.size() << " bytes, "
+                                   << (after.ends_with('\n') ? "" : "not ") << "ending in a line break";
+      ++absent;
+    }
+  }
+  RecordProperty("whole", whole);
+  RecordProperty("absent", absent);
+}
+
+// The entry message is printed only after the batch is written and synced.
+TEST_F(RecordFileFaults, EntryMessageFollowsTheSyncOfTheBatch) {
+  for (bool created : {true, false}) {
+    if (!created) write_file(file(), "1 1 Old 8 0 9 0\n");
+    fs::path log = scratch_.path().parent_path() / (scratch_.path().filename().string() + ".log");
+    support::child_setup what = with_shim(run("ambrit30"), "trace");
+    support::set_variable(what.environment, "LAB_SHIM_LOG=" + log.string());
+    support::child program(what);
+    program.send(batch_input(2, 3));
+    EXPECT_EQ(program.finish(hang_guard()), 0);
+    std::string calls = read_file(log);
+    fs::remove(log);
+    std::size_t message = calls.find('M');
+    ASSERT_NE(message, std::string::npos) << calls;
+    std::size_t last_write = calls.rfind('W', message);
+    ASSERT_NE(last_write, std::string::npos) << calls;
+    EXPECT_NE(calls.find('S', last_write), std::string::npos) << calls;
+    EXPECT_LT(calls.find('S', last_write), message) << calls;
+    EXPECT_EQ(calls.find('W', message), std::string::npos) << calls;
+    fs::remove(file());
+  }
+}
+
+// A batch onto a file whose last line has no line break starts on a line of its own.
+TEST_F(RecordFileFaults, AppendAfterALastLineWithoutLineBreakStartsANewLine) {
+  for (const std::string program : {"ambrit30", "kettrel20"}) {
+    write_file(file(), "1 0 old 1 1 1 1");
+    std::string batch;
+    support::child appender(run(program));
+    appender.send(batch_input(3, 2, &batch));
+    EXPECT_EQ(appender.finish(hang_guard()), 0);
+    EXPECT_EQ(read_file(file()), "1 0 old 1 1 1 1\n" + batch) << program;
+  }
+}
+
+// A close that fails, or a write beyond the file-size limit (with SIGXFSZ at its
+// default), is a failed append: "error!", status 1, the file as it was.
+TEST_F(RecordFileFaults, FailedCloseOrFileSizeLimitUndoesTheAppend) {
+  const std::string before = "1 1 Old 8 0 9 0\n";
+  for (bool by_close : {true, false}) {
+    write_file(file(), before);
+    support::child_setup what = run("ambrit30");
+    if (by_close) {
+      what = with_shim(what, "close_error");
+    } else {
+      what.file_size_limit = 4096;
+      what.file_size_signal = true;
+    }
+    support::child program(what);
+    program.send(batch_input(4, 300));
+    EXPECT_EQ(program.finish(hang_guard()), 1) << (by_close ? "close" : "limit");
+    EXPECT_EQ(program.output(), failed_entry_output(300));
+    EXPECT_EQ(read_file(file()), before);
+    EXPECT_EQ(support::strays(dir_), std::vector<std::string>{});
+  }
+}
+
+// --- The 1.0 cycle ---
+
+std::string records10(int count) {
+  std::string content;
+  for (int i = 1; i <= count; ++i) {
+    content += (i > 1 ? " " : "") + std::to_string(i) + " c1 n" + std::to_string(i) + " 8 0 9 0";
+  }
+  return content + "\n";
+}
+
+// A read error during the load leaves the content unknown: leaving does not write.
+TEST_F(RecordFileFaults, ReadErrorDuringTheLoadRefusesTheWriteBack) {
+  const std::string before = records10(100000);
+  write_file(file(), before);
+  support::child program(with_shim(run("kettrel10"), "read_error"));
+  program.send("2\n-1\n0\n");
+  EXPECT_EQ(program.finish(hang_guard()), 1);
+  EXPECT_TRUE(program.output().ends_with(gbk(support::error))) << program.output().size();
+  EXPECT_EQ(read_file(file()), before);
+}
+
+// A file this user may not read is not an empty one: leaving fails and keeps it. The
+// program runs as nobody, so the case holds also when the suite runs as root.
+TEST_F(RecordFileFaults, UnreadableFileRefusesTheWriteBack) {
+  const std::string before = records10(2);
+  write_file(file(), before);
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(dir_.c_str(), nobody(), static_cast<gid_t>(-1)), 0);
+    ASSERT_EQ(::chown(file().c_str(), nobody(), static_cast<gid_t>(-1)), 0);
+  }
+  fs::permissions(file(), fs::perms(0200), fs::perm_options::replace);
+  support::child_setup what = run("kettrel10");
+  if (::geteuid() == 0) what.user = "nobody";
+  support::child program(what);
+  program.send("9\n0\n");
+  EXPECT_EQ(program.finish(hang_guard()), 1);
+  EXPECT_EQ(program.output(), gbk(support::menu(2) + support::error));
+  fs::permissions(file(), fs::perms(0600), fs::perm_options::replace);
+  EXPECT_EQ(read_file(file()), before);
+}
+
+// A record that cannot be read stops the load; leaving keeps it and all behind it, and
+// the next load stops at the same place.
+TEST_F(RecordFileFaults, MalformedRecordKeepsTheRestThroughTwoCycles) {
+  const std::string rest = "2 c2 Bad x 0 9 0\n3 c3 Later 8 0 9 0\n";
+  write_file(file(), "1 c1 First 8 0 9 0\n" + rest);
+  for (int cycle = 0; cycle < 2; ++cycle) {
+    support::child program(run("kettrel10"));
+    program.send("7\n4 c4 Added 8 0 9 0\n0\n");
+    EXPECT_EQ(program.finish(hang_guard()), 0);
+    std::string added = cycle == 0 ? "1 c1 First 8 0 9 0 4 c4 Added 8 0 9 0"
+                                   : "1 c1 First 8 0 9 0 4 c4 Added 8 0 9 0 4 c4 Added 8 0 9 0";
+    EXPECT_EQ(read_file(file()), added + "\n" + rest) << "cycle " << cycle;
+  }
+}
+
+// An append by ambrit30 between kettrel10's load and its leaving is not written over.
+TEST_F(RecordFileFaults, AppendBetweenLoadAndLeavingRefusesTheWriteBack) {
+  write_file(file(), records10(2));
+  support::child k10(run("kettrel10"));
+  k10.send("9\n");
+  const std::string loaded = gbk(support::menu());
+  while (k10.output().size() < loaded.size() + 1 && k10.pump(hang_guard())) {
+  }
+  // The listing and the second menu.
+  while (k10.output().find(gbk(support::menu()), loaded.size()) == std::string::npos &&
+         k10.pump(hang_guard())) {
+  }
+  support::child appender(run("ambrit30"));
+  std::string batch;
+  appender.send(batch_input(5, 1, &batch));
+  EXPECT_EQ(appender.finish(hang_guard()), 0);
+  const std::string appended = read_file(file());
+  EXPECT_EQ(appended, records10(2) + batch);
+  k10.send("0\n");
+  EXPECT_EQ(k10.finish(hang_guard()), 1);
+  EXPECT_TRUE(k10.output().ends_with(gbk(support::error)));
+  EXPECT_EQ(read_file(file()), appended);
+  EXPECT_EQ(support::strays(dir_), std::vector<std::string>{});
+}
+
+// --- Hostile files ---
+
+// A FIFO named "student.txt" blocks no program: every write fails at once.
+TEST_F(RecordFileFaults, FifoBlocksNoProgram) {
+  ASSERT_EQ(::mkfifo(file().c_str(), 0644), 0);
+  for (const std::string program : {"ambrit30", "kettrel20"}) {
+    support::child appender(run(program));
+    appender.send(batch_input(6, 2));
+    EXPECT_EQ(appender.finish(hang_guard()), 1) << program;
+    EXPECT_EQ(appender.output(), failed_entry_output(2)) << program;
+  }
+  support::child k10(run("kettrel10"));
+  k10.send("9\n0\n");
+  EXPECT_EQ(k10.finish(hang_guard()), 1);
+  EXPECT_EQ(k10.output(), gbk(support::menu(2) + support::error));
+  EXPECT_TRUE(fs::is_fifo(file()));
+}
+
+// A link to /dev/zero is not read for ever: the device holds no records.
+TEST_F(RecordFileFaults, LinkToDevZeroEndsPromptly) {
+  fs::create_symlink("/dev/zero", file());
+  support::child k10(run("kettrel10"));
+  k10.send("9\n0\n");
+  EXPECT_EQ(k10.finish(hang_guard()), 0);
+  EXPECT_EQ(k10.output(), gbk(support::menu(2) + support::closing));
+  EXPECT_EQ(fs::read_symlink(file()), "/dev/zero");
+}
+
+// In a world-writable sticky directory a link is followed only when it belongs to the
+// user or to the directory's owner; a link of another user is refused by every writer.
+TEST_F(RecordFileFaults, PlantedLinkInAStickyDirectoryIsNotFollowed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "planting another user's link needs root";
+  fs::path shared = dir_ / "shared";
+  fs::create_directory(shared);
+  fs::permissions(shared, fs::perms(01777), fs::perm_options::replace);
+  fs::path victim = dir_ / "victim";
+  const std::string kept = "precious\n";
+  for (bool planted : {true, false}) {
+    write_file(victim, kept);
+    fs::remove(shared / "student.txt");
+    fs::create_symlink(victim, shared / "student.txt");
+    if (planted) {
+      ASSERT_EQ(::lchown((shared / "student.txt").c_str(), nobody(), static_cast<gid_t>(-1)), 0);
+    }
+    std::string batch;
+    support::child appender(support::run_in(support::built_program("ambrit30"), shared));
+    appender.send(batch_input(8, 1, &batch));
+    EXPECT_EQ(appender.finish(hang_guard()), planted ? 1 : 0);
+    EXPECT_EQ(read_file(victim), planted ? kept : kept + batch);
+    support::child k10(support::run_in(support::built_program("kettrel10"), shared));
+    k10.send("1\n9 c9 New 8 0 9 0 0\n0\n");
+    EXPECT_EQ(k10.finish(hang_guard()), planted ? 1 : 0);
+    EXPECT_EQ(read_file(victim), planted ? kept : "9 c9 New 8 0 9 0\n");
+    EXPECT_TRUE(fs::is_symlink(shared / "student.txt"));
+  }
+}
+
+// A dangling link's missing file is created by appending and replacing alike; a loop
+// fails both alike.
+TEST_F(RecordFileFaults, DanglingLinksAndLoopsAreTheSameToEveryWriter) {
+  for (const std::string program : {"ambrit30", "kettrel10"}) {
+    scratch_.clear();
+    fs::create_symlink("target.txt", file());
+    support::child writer(run(program));
+    writer.send(program == "kettrel10" ? "1\n9 c9 New 8 0 9 0 0\n0\n" : batch_input(9, 1));
+    EXPECT_EQ(writer.finish(hang_guard()), 0) << program;
+    EXPECT_TRUE(fs::is_symlink(file()));
+    EXPECT_FALSE(read_file(dir_ / "target.txt").empty()) << program;
+
+    scratch_.clear();
+    fs::create_symlink("student.txt", file());
+    support::child looped(run(program));
+    looped.send(program == "kettrel10" ? "1\n9 c9 New 8 0 9 0 0\n0\n" : batch_input(9, 1));
+    EXPECT_EQ(looped.finish(hang_guard()), 1) << program;
+    EXPECT_TRUE(fs::is_symlink(file()));
+  }
+}
+
+}  // namespace
+}  // namespace faults
