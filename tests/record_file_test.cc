@@ -5,109 +5,23 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
-#include <limits>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
+#include "record_file_fixture.h"
 #include "records/record_list.h"
 #include "records/student.h"
-#include "support/files.h"
 #include "support/text.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using namespace record_file_fixture;
 using support::gbk;
 using support::repeat;
-
-constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
-constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
-
-student make(int32_t no, int32_t classno, std::string_view name, int32_t on_hour,
-             int32_t on_minute, int32_t off_hour, int32_t off_minute) {
-  student record;
-  record.no = no;
-  record.classno = classno;
-  record.name.assign(name);
-  record.on_hour = on_hour;
-  record.on_minute = on_minute;
-  record.off_hour = off_hour;
-  record.off_minute = off_minute;
-  return record;
-}
-
-student10 make10(int32_t no, std::string_view classno, std::string_view name,
-                 int32_t on_hour, int32_t on_minute, int32_t off_hour, int32_t off_minute) {
-  student10 record;
-  record.no = no;
-  record.classno.assign(classno);
-  record.name.assign(name);
-  record.on_hour = on_hour;
-  record.on_minute = on_minute;
-  record.off_hour = off_hour;
-  record.off_minute = off_minute;
-  return record;
-}
-
-template <class Record>
-record_list<Record> list_of(const std::vector<Record>& records) {
-  record_list<Record> list;
-  for (const Record& record : records) list.append(record);
-  return list;
-}
-
-template <class Record>
-std::vector<Record> records_of(const record_list<Record>& list) {
-  return std::vector<Record>(list.begin(), list.end());
-}
-
-// Readable form of a record for failure messages.
-std::string describe(const student10& r) {
-  std::ostringstream text;
-  text << r.no << " [" << r.classno.view() << "] [" << r.name.view() << "] " << r.on_hour
-       << ":" << r.on_minute << " " << r.off_hour << ":" << r.off_minute;
-  return text.str();
-}
-
-std::string describe(const std::vector<student10>& records) {
-  std::string text;
-  for (const student10& r : records) text += describe(r) + "\n";
-  return text;
-}
-
-class RecordFile : public ::testing::Test {
- protected:
-  fs::path file() const { return dir_ / "student.txt"; }
-
-  std::string read(const fs::path& path) const { return support::read_file(path); }
-  std::string content() const { return read(file()); }
-
-  void write(const fs::path& path, std::string_view bytes) const { support::write_file(path, bytes); }
-  void write_content(std::string_view bytes) const { write(file(), bytes); }
-
-  // The names in the directory.
-  std::set<std::string> entries() const {
-    std::set<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(dir_)) {
-      names.insert(entry.path().filename().string());
-    }
-    return names;
-  }
-
-  std::vector<student10> load() const { return records_of(studebt_open(dir_)); }
-
-  support::scratch_directory scratch_{"record_file_test."};
-  const fs::path dir_ = scratch_.path();
-};
 
 // --- student_write: the appending writer of 2.0 and 3.0 ---
 
@@ -202,35 +116,6 @@ TEST_F(RecordFile, StudentFileLeavesNoTemporaryFileBehind) {
   ASSERT_TRUE(student_file(list_of<student10>({make10(5, "c", "d", 5, 6, 7, 8)}), dir_));
   ASSERT_TRUE(student_file(record_list<student10>(), dir_));
   EXPECT_EQ(entries(), std::set<std::string>{"student.txt"});
-}
-
-TEST_F(RecordFile, StudentFileKeepsThePermissionBits) {
-  for (fs::perms mode : {fs::perms(0600), fs::perms(0640), fs::perms(0604), fs::perms(0664)}) {
-    write_content("old\n");
-    fs::permissions(file(), mode, fs::perm_options::replace);
-    ASSERT_TRUE(student_file(list_of<student10>({make10(1, "a", "b", 1, 2, 3, 4)}), dir_));
-    EXPECT_EQ(fs::status(file()).permissions() & fs::perms::all, mode)
-        << "mode " << std::oct << static_cast<int>(mode);
-    EXPECT_EQ(content(), "1 a b 1 2 3 4\n");
-  }
-}
-
-TEST_F(RecordFile, StudentFileCreatesANewFileAsTheUmaskAllows) {
-  mode_t old_mask = ::umask(027);
-  bool written = student_file(record_list<student10>(), dir_);
-  ::umask(old_mask);
-  ASSERT_TRUE(written);
-  EXPECT_EQ(fs::status(file()).permissions() & fs::perms::all, fs::perms(0640));
-  EXPECT_EQ(content(), "\n");
-}
-
-TEST_F(RecordFile, StudentFileWritesThroughASymbolicLink) {
-  write(dir_ / "kept.txt", "old\n");
-  fs::create_symlink("kept.txt", file());
-  ASSERT_TRUE(student_file(list_of<student10>({make10(1, "a", "b", 1, 2, 3, 4)}), dir_));
-  EXPECT_TRUE(fs::is_symlink(file()));
-  EXPECT_EQ(read(dir_ / "kept.txt"), "1 a b 1 2 3 4\n");
-  EXPECT_EQ(entries(), (std::set<std::string>{"kept.txt", "student.txt"}));
 }
 
 // --- studebt_open: the loader of 1.0 ---
@@ -380,37 +265,6 @@ TEST_F(RecordFile, MissingDirectoryFailsEveryWriter) {
   EXPECT_FALSE(student_file(list_of<student10>({make10(1, "a", "b", 1, 1, 1, 1)}), nowhere));
   EXPECT_FALSE(fs::exists(nowhere));
   EXPECT_TRUE(records_of(studebt_open(nowhere)).empty());
-}
-
-TEST_F(RecordFile, ReadOnlyFileFailsEveryWriterAndKeepsItsContent) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may write a read-only file";
-  write_content("1 c1 Old 1 1 1 1\n");
-  fs::permissions(file(), fs::perms(0444), fs::perm_options::replace);
-
-  EXPECT_FALSE(student_write(list_of<student>({make(2, 2, "New", 2, 2, 2, 2)}), dir_));
-  EXPECT_FALSE(student_file(list_of<student10>({make10(2, "c2", "New", 2, 2, 2, 2)}), dir_));
-  EXPECT_EQ(content(), "1 c1 Old 1 1 1 1\n");
-  EXPECT_EQ(fs::status(file()).permissions() & fs::perms::all, fs::perms(0444));
-  EXPECT_EQ(entries(), std::set<std::string>{"student.txt"});
-  EXPECT_EQ(load(), std::vector<student10>{make10(1, "c1", "Old", 1, 1, 1, 1)});
-}
-
-TEST_F(RecordFile, UnreadableFileLoadsNoRecords) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may read any file";
-  write_content("1 c1 Old 1 1 1 1\n");
-  fs::permissions(file(), fs::perms(0200), fs::perm_options::replace);
-  EXPECT_TRUE(load().empty());
-}
-
-TEST_F(RecordFile, ReadOnlyDirectoryFailsTheReplacingWriterAndKeepsTheFile) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may write into a read-only directory";
-  write_content("1 c1 Old 1 1 1 1\n");
-  fs::permissions(dir_, fs::perms(0555), fs::perm_options::replace);
-  bool written = student_file(list_of<student10>({make10(2, "c2", "New", 2, 2, 2, 2)}), dir_);
-  fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
-  EXPECT_FALSE(written);
-  EXPECT_EQ(content(), "1 c1 Old 1 1 1 1\n");
-  EXPECT_EQ(entries(), std::set<std::string>{"student.txt"});
 }
 
 }  // namespace

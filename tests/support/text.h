@@ -1,6 +1,7 @@
 // The texts the tests are written in and the bytes the system reads and prints. The tests
-// are written in UTF-8; the system speaks GBK (code page 936). The conversion is glibc's
-// iconv at run time, so that no expected byte comes from the system's own tables.
+// are written in UTF-8; the system speaks GBK (code page 936). The conversion is done at
+// run time by a converter that is not the system's own (see text_conversion.h), so that no
+// expected byte comes from the system's own tables.
 #ifndef TESTS_SUPPORT_TEXT_H_
 #define TESTS_SUPPORT_TEXT_H_
 
