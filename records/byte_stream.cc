@@ -9,3 +9,11 @@ std::size_t memory_source::read(char* buffer, std::size_t size) {
   rest_.remove_prefix(count);
   return count;
 }
+
+bool prefixed_sink::write(std::string_view bytes) {
+  if (prefix_.empty()) return sink_.write(bytes);
+  std::string first = std::move(prefix_);
+  prefix_.clear();
+  first.append(bytes);
+  return sink_.write(first);
+}

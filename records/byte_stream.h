@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "records/file_identity.h"
 
@@ -53,6 +54,18 @@ class string_sink final : public byte_sink {
 
  private:
   std::string bytes_;
+};
+
+// A sink whose first write is preceded by `prefix`, passed on in the same write, so that
+// the two reach the file in one piece.
+class prefixed_sink final : public byte_sink {
+ public:
+  prefixed_sink(byte_sink& sink, std::string prefix) : sink_(sink), prefix_(std::move(prefix)) {}
+  bool write(std::string_view bytes) override;
+
+ private:
+  byte_sink& sink_;
+  std::string prefix_;
 };
 
 // The process's standard input and output; they stay open when these are gone.

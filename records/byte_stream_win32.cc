@@ -7,7 +7,10 @@
 #include "records/byte_stream_win32.h"
 
 #include <algorithm>
+#include <atomic>
 #include <string>
+
+#include "records/file_safety_win32.h"
 
 namespace {
 
@@ -19,15 +22,35 @@ bool is_console(HANDLE handle) {
   return handle != INVALID_HANDLE_VALUE && handle != nullptr && GetConsoleMode(handle, &mode);
 }
 
+// Whether standard input was put at its end, and the thread whose reads that ends.
+std::atomic<bool> input_ended{false};
+HANDLE input_reader = nullptr;
+
 // A file opened for reading, which the source owns.
 class file_source final : public byte_source {
  public:
   explicit file_source(unique_handle handle) : handle_(std::move(handle)), source_(handle_.get()) {}
   std::size_t read(char* buffer, std::size_t size) override { return source_.read(buffer, size); }
+  bool failed() const override { return source_.failed(); }
 
  private:
   unique_handle handle_;
   handle_source source_;
+};
+
+// Standard input as it comes, until standard_input_end().
+class standard_source final : public byte_source {
+ public:
+  explicit standard_source(std::unique_ptr<byte_source> source) : source_(std::move(source)) {}
+  std::size_t read(char* buffer, std::size_t size) override {
+    if (input_ended) return 0;
+    std::size_t got = source_->read(buffer, size);
+    return input_ended ? 0 : got;
+  }
+  bool failed() const override { return !input_ended && source_->failed(); }
+
+ private:
+  std::unique_ptr<byte_source> source_;
 };
 
 // Standard output when it is a console.
@@ -135,8 +158,11 @@ unique_handle file_open(const std::filesystem::path& path, DWORD access, DWORD d
 std::size_t handle_source::read(char* buffer, std::size_t size) {
   DWORD got = 0;
   // A pipe whose writer has gone fails with ERROR_BROKEN_PIPE: the end of input, as is
-  // every other error.
+  // a read cut short by standard_input_end(); any other error is a failed read.
   if (!ReadFile(handle_, buffer, static_cast<DWORD>(std::min(size, kLargestPiece)), &got, nullptr)) {
+    DWORD error = GetLastError();
+    failed_ = error != ERROR_BROKEN_PIPE && error != ERROR_HANDLE_EOF &&
+              error != ERROR_OPERATION_ABORTED;
     return 0;
   }
   return got;
@@ -167,10 +193,20 @@ std::size_t utf8_whole_length(std::string_view utf8) {
   return lead - 1 + length > utf8.size() ? lead - 1 : utf8.size();
 }
 
+void standard_input_watch() {
+  DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &input_reader, 0,
+                  FALSE, DUPLICATE_SAME_ACCESS);
+}
+
+void standard_input_end() {
+  input_ended = true;
+  if (input_reader) CancelSynchronousIo(input_reader);
+}
+
 std::unique_ptr<byte_source> standard_input() {
   HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
-  if (is_console(in)) return std::make_unique<console_source>(in);
-  return std::make_unique<handle_source>(in);
+  if (is_console(in)) return std::make_unique<standard_source>(std::make_unique<console_source>(in));
+  return std::make_unique<standard_source>(std::make_unique<handle_source>(in));
 }
 
 std::unique_ptr<byte_sink> standard_output() {
@@ -179,8 +215,26 @@ std::unique_ptr<byte_sink> standard_output() {
   return std::make_unique<handle_sink>(out);
 }
 
-std::unique_ptr<byte_source> file_source_open(const std::filesystem::path& path) {
+opened_file file_source_open(const std::filesystem::path& path) {
+  opened_file file;
+  // A directory is not opened without FILE_FLAG_BACKUP_SEMANTICS: unreadable.
   unique_handle handle = file_open(path, GENERIC_READ, OPEN_EXISTING);
-  if (!handle.valid()) return nullptr;
-  return std::make_unique<file_source>(std::move(handle));
+  if (!handle.valid()) {
+    DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+      file.what = opened_file::status::missing;
+    }
+    return file;
+  }
+  DWORD type = GetFileType(handle.get());
+  if (type == FILE_TYPE_CHAR) file.what = opened_file::status::device;
+  // A shared lock: an append or a replacement in progress is waited for, and none starts
+  // until the source is closed. The identity is taken under it.
+  if (type != FILE_TYPE_DISK || !lock_file(handle.get(), false) ||
+      !identity_of(handle.get(), file.identity)) {
+    return file;
+  }
+  file.what = opened_file::status::opened;
+  file.source = std::make_unique<file_source>(std::move(handle));
+  return file;
 }

@@ -16,7 +16,13 @@ class unique_handle {
   explicit unique_handle(HANDLE handle = INVALID_HANDLE_VALUE) : handle_(handle) {}
   unique_handle(unique_handle&& other) noexcept
       : handle_(std::exchange(other.handle_, INVALID_HANDLE_VALUE)) {}
-  unique_handle& operator=(unique_handle&&) = delete;
+  unique_handle& operator=(unique_handle&& other) noexcept {
+    if (this != &other) {
+      close();
+      handle_ = std::exchange(other.handle_, INVALID_HANDLE_VALUE);
+    }
+    return *this;
+  }
   ~unique_handle() {
     if (valid()) CloseHandle(handle_);
   }
@@ -41,9 +47,11 @@ class handle_source final : public byte_source {
  public:
   explicit handle_source(HANDLE handle) : handle_(handle) {}
   std::size_t read(char* buffer, std::size_t size) override;
+  bool failed() const override { return failed_; }
 
  private:
   HANDLE handle_;
+  bool failed_ = false;
 };
 
 class handle_sink final : public byte_sink {
@@ -54,6 +62,14 @@ class handle_sink final : public byte_sink {
  private:
   HANDLE handle_;
 };
+
+// Lets standard_input_end() end the reads of standard input that the calling thread
+// makes; called once, by the thread that reads it.
+void standard_input_watch();
+
+// Puts standard input at its end, from any thread: the read in progress returns as at the
+// end, and so does every later one.
+void standard_input_end();
 
 // The length of the longest head of `utf8` that does not end inside a character begun
 // before its end: what can be converted now when the rest of that character may follow.

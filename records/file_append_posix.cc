@@ -18,23 +18,6 @@
 
 namespace {
 
-// A sink whose first write is preceded by `prefix`, in the same write() call.
-class prefixed_sink final : public byte_sink {
- public:
-  prefixed_sink(int fd, std::string prefix) : sink_(fd), prefix_(std::move(prefix)) {}
-  bool write(std::string_view bytes) override {
-    if (prefix_.empty()) return sink_.write(bytes);
-    std::string first = std::move(prefix_);
-    prefix_.clear();
-    first.append(bytes);
-    return sink_.write(first);
-  }
-
- private:
-  fd_sink sink_;
-  std::string prefix_;
-};
-
 // Whether the regular file at `path`, `size` bytes long and open as `status` says, ends
 // in a line break. A file this user may not read is taken to end in one.
 bool ends_in_line_break(const std::filesystem::path& path, const struct stat& status, off_t size) {
@@ -95,7 +78,8 @@ bool file_append(const std::filesystem::path& path,
     if (::fstat(fd.get(), &status) != 0 || !make_blocking(fd.get())) return false;
     const off_t before = status.st_size;
 
-    prefixed_sink sink(fd.get(), ends_in_line_break(*target, status, before) ? "" : "\n");
+    fd_sink file(fd.get());
+    prefixed_sink sink(file, ends_in_line_break(*target, status, before) ? "" : "\n");
     bool written = write(sink) && ::fdatasync(fd.get()) == 0 && (!created || sync_directory(*target));
     // The lock and the way back stay with a copy of the descriptor until the close of
     // the first one is known to have worked.
