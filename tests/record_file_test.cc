@@ -243,6 +243,35 @@ TEST_F(RecordFile, StudebtOpenCutsLongTextsAndKeepsTheFieldsThatFollow) {
   }
 }
 
+// --- What the writers keep of a file they did not write whole ---
+
+TEST_F(RecordFile, AppendAfterALastLineWithoutLineBreakStartsANewLine) {
+  write_content("1 0 old 1 1 1 1");
+  EXPECT_TRUE(student_write(list_of<student>({make(2021, 3, "Li", 8, 30, 10, 15)}), dir_));
+  EXPECT_EQ(content(), "1 0 old 1 1 1 1\n2021 3 Li 8 30 10 15\n");
+}
+
+TEST_F(RecordFile, WriteBackKeepsTheUnreadRestAndRefusesAFileChangedSinceItWasSeen) {
+  const std::string rest = "x c2 B 2 2 2 2\n3 c3 C 3 3 3 3\n";
+  write_content("1 c1 A 1 1 1 1  " + rest);
+  loaded_records loaded = student_load(dir_);
+  ASSERT_EQ(records_of(loaded.list), std::vector<student10>{make10(1, "c1", "A", 1, 1, 1, 1)});
+  loaded.list.append(make10(4, "c4", "D", 4, 4, 4, 4));
+
+  // Twice: the first write-back's own file is the one the second one expects.
+  for (int cycle = 1; cycle <= 2; ++cycle) {
+    EXPECT_TRUE(student_write_back(loaded.list, dir_, loaded.file)) << "cycle " << cycle;
+    EXPECT_EQ(content(), "1 c1 A 1 1 1 1 4 c4 D 4 4 4 4\n" + rest) << "cycle " << cycle;
+    EXPECT_EQ(entries(), std::set<std::string>{"student.txt"}) << "cycle " << cycle;
+  }
+
+  ASSERT_TRUE(student_write(list_of<student>({make(5, 5, "E", 5, 5, 5, 5)}), dir_));
+  const std::string appended = content();
+  EXPECT_FALSE(student_write_back(loaded.list, dir_, loaded.file));
+  EXPECT_EQ(content(), appended);
+  EXPECT_EQ(entries(), std::set<std::string>{"student.txt"});
+}
+
 // --- Writers that cannot write ---
 
 TEST_F(RecordFile, DirectoryNamedLikeTheFileFailsEveryWriter) {
