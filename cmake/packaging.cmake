@@ -19,6 +19,16 @@ additions and deletions.
 Three programs, successive versions of one design: ambrit30 (3.0), kettrel20
 (2.0) and kettrel10 (1.0). Each keeps its records in student.txt in the
 current directory, and converts its texts on a UTF-8 terminal.]])
+if(WIN32)
+  # The ZIP of a Windows build tree, built there with
+  #   cpack -G ZIP   (or: cpack --config build-windows/CPackConfig.cmake)
+  # holds one folder with the three .exe files and README.md.
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_FILE_NAME ${LAB_PACKAGE}-${PROJECT_VERSION}-windows-x86_64)
+  set(CPACK_STRIP_FILES ON)
+  include(CPack)
+  return()
+endif()
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
