@@ -186,6 +186,13 @@ std::vector<dialogue_case> in_memory_cases(const std::string& p) {
        no_file()},
       {"refused_choice_drops_the_rest_of_its_line", p, no_file(), "abc 0\n3\n1\n0\n",
        menu(2) + ask_by_no + menu() + closing, 0, no_file()},
+      // Answers files written on Windows: "\r" is white space like any other.
+      {"answers_with_crlf_line_ends", p, no_file(),
+       "1\r\n1\r\n3\r\n张三\r\n8\r\n30\r\n10\r\n15\r\n0\r\n3\r\n1\r\n0\r\n",
+       menu() + entry_dialogue(1) + menu() + ask_by_no + zhang.query() + menu() + closing, 0,
+       file(lines_file({zhang}))},
+      {"refused_choice_drops_the_rest_of_its_crlf_line", p, no_file(), "abc 0\r\n3\r\n1\r\n0\r\n",
+       menu(2) + ask_by_no + menu() + closing, 0, no_file()},
       {"signed_numbers", p, no_file(), entry({zhang}) + "+3\n+1\n-0\n",
        menu() + entry_dialogue(1) + menu() + ask_by_no + zhang.query() + menu() + closing, 0,
        file(lines_file({zhang}))},
