@@ -8,6 +8,8 @@
 
 #include <cerrno>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,21 +20,18 @@
 
 namespace {
 
-// A sink whose first write is preceded by `prefix`, in the same write() call.
+// A sink whose first write is preceded by `prefix`.
 class prefixed_sink final : public byte_sink {
  public:
-  prefixed_sink(int fd, std::string prefix) : sink_(fd), prefix_(std::move(prefix)) {}
+  prefixed_sink(int fd, std::string_view prefix) : sink_(fd), prefix_(prefix) {}
   bool write(std::string_view bytes) override {
-    if (prefix_.empty()) return sink_.write(bytes);
-    std::string first = std::move(prefix_);
-    prefix_.clear();
-    first.append(bytes);
-    return sink_.write(first);
+    if (!prefix_.empty() && !sink_.write(std::exchange(prefix_, {}))) return false;
+    return sink_.write(bytes);
   }
 
  private:
   fd_sink sink_;
-  std::string prefix_;
+  std::string_view prefix_;
 };
 
 // Whether the regular file at `path`, `size` bytes long and open as `status` says, ends
@@ -98,11 +97,15 @@ bool file_append(const std::filesystem::path& path,
     prefixed_sink sink(fd.get(), ends_in_line_break(*target, status, before) ? "" : "\n");
     bool written = write(sink) && ::fdatasync(fd.get()) == 0 && (!created || sync_directory(*target));
     // The lock and the way back stay with a copy of the descriptor until the close of
-    // the first one is known to have worked.
+    // the one the batch went through is known to have worked. Then the batch is synced
+    // and closed: the copy has nothing left to write, and its close only lets the lock
+    // go, so its failure is none of the batch's (nor could anything undo the batch after
+    // it, the lock being gone).
     unique_fd keep(::dup(fd.get()));
     written = written && keep.get() >= 0 && fd.close();
     if (!written) roll_back(keep.get() >= 0 ? keep.get() : fd.get(), *target, before, created);
-    return keep.close() && written;
+    keep.close();
+    return written;
   }
   return false;
 }

@@ -267,6 +267,32 @@ TEST_F(RecordFileFaults, FailedCloseOrFileSizeLimitUndoesTheAppend) {
   }
 }
 
+// Whichever close of the file fails, the append is whole and reported, or undone and
+// "error!": never "error!" over a batch left in the file.
+TEST_F(RecordFileFaults, AnyOneFailedCloseLeavesTheBatchWholeAndReportedOrUndone) {
+  const std::string before = "1 1 Old 8 0 9 0\n";
+  const std::string saved_output =
+      gbk(support::menu() + support::entry_prompts(3) + support::entered + support::menu() +
+          support::closing);
+  for (int failing = 1; failing <= 4; ++failing) {
+    SCOPED_TRACE("close " + std::to_string(failing) + " fails");
+    write_file(file(), before);
+    std::string batch;
+    support::child program(with_shim(run("ambrit30"), "close_error_" + std::to_string(failing)));
+    program.send(batch_input(4, 3, &batch));
+    const support::run_status status = program.finish(hang_guard());
+    if (read_file(file()) == before + batch) {
+      EXPECT_EQ(status, 0);
+      EXPECT_EQ(program.output(), saved_output);
+    } else {
+      EXPECT_EQ(read_file(file()), before);
+      EXPECT_EQ(status, 1);
+      EXPECT_EQ(program.output(), failed_entry_output(3));
+    }
+    EXPECT_EQ(support::strays(dir_), std::vector<std::string>{});
+  }
+}
+
 // --- The 1.0 cycle ---
 
 std::string records10(int count) {
