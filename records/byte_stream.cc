@@ -2,10 +2,19 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 std::size_t memory_source::read(char* buffer, std::size_t size) {
   std::size_t count = std::min({size, piece_, rest_.size()});
   std::memcpy(buffer, rest_.data(), count);
   rest_.remove_prefix(count);
   return count;
+}
+
+write_buffer::write_buffer() {
+  try {
+    large_ = std::make_unique_for_overwrite<char[]>(kLarge);
+  } catch (const std::bad_alloc&) {
+    // The small room serves.
+  }
 }

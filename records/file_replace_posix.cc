@@ -6,11 +6,8 @@
 // meanwhile. The directory is synced last, so the rename itself is kept.
 #include "records/file_replace.h"
 
-#include <array>
 #include <cerrno>
 #include <cstdio>
-#include <memory>
-#include <new>
 #include <span>
 #include <string>
 
@@ -33,18 +30,10 @@ bool write_in_place(const std::filesystem::path& path,
   return fd.close() && written;
 }
 
-// Copies the bytes of `fd` from `from` to its end into `sink`, through a large buffer or,
-// when memory is short, a small one on the stack.
+// Copies the bytes of `fd` from `from` to its end into `sink`.
 bool copy_rest(int fd, std::uint64_t from, byte_sink& sink) {
-  constexpr std::size_t kLarge = 1 << 20;
-  std::array<char, 8 << 10> small;
-  std::unique_ptr<char[]> large;
-  try {
-    large = std::make_unique_for_overwrite<char[]>(kLarge);
-  } catch (const std::bad_alloc&) {
-    // The small buffer serves.
-  }
-  const std::span<char> buffer = large ? std::span<char>(large.get(), kLarge) : std::span<char>(small);
+  write_buffer storage;
+  const std::span<char> buffer = storage.room();
   auto at = static_cast<off_t>(from);
   for (;;) {
     ssize_t got = ::pread(fd, buffer.data(), buffer.size(), at);

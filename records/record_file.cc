@@ -2,13 +2,10 @@
 // and through which of the file system's two safe ways of writing.
 #include "records/record_file.h"
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <new>
 #include <optional>
-#include <span>
 #include <string_view>
 
 #include "records/file_append.h"
@@ -18,25 +15,14 @@
 
 namespace {
 
-constexpr std::size_t kFileBuffer = 1 << 20;
-// Where the large buffer cannot be had, the records go through this much on the stack:
-// in more writes, but the records the operator typed are still saved.
-constexpr std::size_t kShortOfMemoryBuffer = 8 << 10;
-
-// Writes through the large buffer, else the small one. Once the buffer is there,
+// Writes through a buffer that is large where memory allows. Once the buffer is there,
 // formatting into it allocates nothing; a writer that runs out of memory all the same has
 // failed as a write that could not be made, and the routine leaves the file as it was.
 template <class Write>
 auto buffered_writer(Write write) {
   return [write](byte_sink& sink) {
-    std::array<char, kShortOfMemoryBuffer> small;
-    std::unique_ptr<char[]> large;
-    try {
-      large = std::make_unique_for_overwrite<char[]>(kFileBuffer);
-    } catch (const std::bad_alloc&) {
-      // The small buffer serves.
-    }
-    text_buffer out(sink, large ? std::span<char>(large.get(), kFileBuffer) : std::span<char>(small));
+    write_buffer storage;
+    text_buffer out(sink, storage.room());
     try {
       write(out);
       return out.flush();
