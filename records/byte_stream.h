@@ -5,9 +5,11 @@
 #ifndef RECORDS_BYTE_STREAM_H_
 #define RECORDS_BYTE_STREAM_H_
 
+#include <array>
 #include <cstddef>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -29,6 +31,22 @@ class byte_sink {
   virtual ~byte_sink() = default;
   // Writes all of `bytes`; false when they could not all be written.
   virtual bool write(std::string_view bytes) = 0;
+};
+
+// Room for bytes on their way to a file: 1 MiB where memory allows, else the 8 KiB it
+// holds in itself (on the stack of whoever makes one), so that a writer goes on, in more
+// and smaller writes, when memory is short.
+class write_buffer {
+ public:
+  write_buffer();
+  std::span<char> room() {
+    return large_ ? std::span<char>(large_.get(), kLarge) : std::span<char>(small_);
+  }
+
+ private:
+  static constexpr std::size_t kLarge = 1 << 20;
+  std::array<char, 8 << 10> small_;
+  std::unique_ptr<char[]> large_;
 };
 
 // Bytes held by the caller, handed out in pieces of at most `piece` bytes so that tests
@@ -56,16 +74,17 @@ class string_sink final : public byte_sink {
   std::string bytes_;
 };
 
-// A sink whose first write is preceded by `prefix`, passed on in the same write, so that
-// the two reach the file in one piece.
+// A sink whose first write is preceded by `prefix`, written on its own so that no memory
+// is needed to join them (the batch is written under a lock, whole or not at all, either
+// way). `prefix` must outlive the sink.
 class prefixed_sink final : public byte_sink {
  public:
-  prefixed_sink(byte_sink& sink, std::string prefix) : sink_(sink), prefix_(std::move(prefix)) {}
+  prefixed_sink(byte_sink& sink, std::string_view prefix) : sink_(sink), prefix_(prefix) {}
   bool write(std::string_view bytes) override;
 
  private:
   byte_sink& sink_;
-  std::string prefix_;
+  std::string_view prefix_;
 };
 
 // The process's standard input and output; they stay open when these are gone.

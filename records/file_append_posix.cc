@@ -8,6 +8,8 @@
 
 #include <cerrno>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -82,11 +84,15 @@ bool file_append(const std::filesystem::path& path,
     prefixed_sink sink(file, ends_in_line_break(*target, status, before) ? "" : "\n");
     bool written = write(sink) && ::fdatasync(fd.get()) == 0 && (!created || sync_directory(*target));
     // The lock and the way back stay with a copy of the descriptor until the close of
-    // the first one is known to have worked.
+    // the one the batch went through is known to have worked. Then the batch is synced
+    // and closed: the copy has nothing left to write, and its close only lets the lock
+    // go, so its failure is none of the batch's (nor could anything undo the batch after
+    // it, the lock being gone).
     unique_fd keep(::dup(fd.get()));
     written = written && keep.get() >= 0 && fd.close();
     if (!written) roll_back(keep.get() >= 0 ? keep.get() : fd.get(), *target, before, created);
-    return keep.close() && written;
+    keep.close();
+    return written;
   }
   return false;
 }

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <span>
 #include <string>
 
 #include <fcntl.h>
@@ -31,7 +32,8 @@ bool write_in_place(const std::filesystem::path& path,
 
 // Copies the bytes of `fd` from `from` to its end into `sink`.
 bool copy_rest(int fd, std::uint64_t from, byte_sink& sink) {
-  std::string buffer(1 << 20, '\0');
+  write_buffer storage;
+  const std::span<char> buffer = storage.room();
   auto at = static_cast<off_t>(from);
   for (;;) {
     ssize_t got = ::pread(fd, buffer.data(), buffer.size(), at);

@@ -15,16 +15,15 @@
 
 namespace {
 
-constexpr std::size_t kFileBuffer = 1 << 20;
-
-// A writer whose buffer cannot be had has written nothing: it fails as a write that
-// could not be made, and the routine leaves the file as it was. (Once the buffer is
-// there, formatting into it allocates nothing.)
+// Writes through a buffer that is large where memory allows. Once the buffer is there,
+// formatting into it allocates nothing; a writer that runs out of memory all the same has
+// failed as a write that could not be made, and the routine leaves the file as it was.
 template <class Write>
 auto buffered_writer(Write write) {
   return [write](byte_sink& sink) {
+    write_buffer storage;
+    text_buffer out(sink, storage.room());
     try {
-      text_buffer out(sink, kFileBuffer);
       write(out);
       return out.flush();
     } catch (const std::bad_alloc&) {

@@ -7,7 +7,11 @@
 text_buffer::text_buffer(byte_sink& sink, std::size_t capacity)
     : sink_(sink),
       capacity_(std::max(capacity, kMostReserved)),
-      data_(std::make_unique_for_overwrite<char[]>(capacity_)) {}
+      owned_(std::make_unique_for_overwrite<char[]>(capacity_)),
+      data_(owned_.get()) {}
+
+text_buffer::text_buffer(byte_sink& sink, std::span<char> storage)
+    : sink_(sink), capacity_(storage.size()), data_(storage.data()) {}
 
 void text_buffer::put_large(std::string_view bytes) {
   flush();
@@ -15,7 +19,7 @@ void text_buffer::put_large(std::string_view bytes) {
     ok_ = sink_.write(bytes) && ok_;
     return;
   }
-  std::memcpy(data_.get(), bytes.data(), bytes.size());
+  std::memcpy(data_, bytes.data(), bytes.size());
   used_ = bytes.size();
 }
 
@@ -24,12 +28,12 @@ void text_buffer::put_fixed(double value) {
   constexpr std::size_t kLongest = 1 + 309 + 1 + 6;
   char* at = reserve(kLongest);
   auto result = std::to_chars(at, at + kLongest, value, std::chars_format::fixed, 6);
-  used_ = result.ptr - data_.get();
+  used_ = result.ptr - data_;
 }
 
 bool text_buffer::flush() {
   if (used_ > 0) {
-    ok_ = sink_.write(std::string_view(data_.get(), used_)) && ok_;
+    ok_ = sink_.write(std::string_view(data_, used_)) && ok_;
     used_ = 0;
   }
   return ok_;

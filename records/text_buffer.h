@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string_view>
 
 #include "records/byte_stream.h"
@@ -31,12 +32,15 @@ class text_buffer {
   static constexpr std::size_t kDefaultCapacity = 1 << 16;
 
   explicit text_buffer(byte_sink& sink, std::size_t capacity = kDefaultCapacity);
+  // A buffer in `storage`, which the caller keeps (at least kMostReserved bytes): for a
+  // writer that must go on when no memory can be had.
+  text_buffer(byte_sink& sink, std::span<char> storage);
   text_buffer(const text_buffer&) = delete;
   text_buffer& operator=(const text_buffer&) = delete;
 
   void put(std::string_view bytes) {
     if (capacity_ - used_ < bytes.size()) return put_large(bytes);
-    std::memcpy(data_.get() + used_, bytes.data(), bytes.size());
+    std::memcpy(data_ + used_, bytes.data(), bytes.size());
     used_ += bytes.size();
   }
   void put(char byte) {
@@ -56,9 +60,9 @@ class text_buffer {
   static constexpr std::size_t kMostReserved = 512;
   char* reserve(std::size_t size) {
     if (capacity_ - used_ < size) flush();
-    return data_.get() + used_;
+    return data_ + used_;
   }
-  void commit(char* end) { used_ = static_cast<std::size_t>(end - data_.get()); }
+  void commit(char* end) { used_ = static_cast<std::size_t>(end - data_); }
 
   static constexpr std::size_t kLongestInteger = 20;  // -9223372036854775808
   static char* write_bytes(char* at, std::string_view bytes) {
@@ -109,7 +113,8 @@ class text_buffer {
 
   byte_sink& sink_;
   std::size_t capacity_;
-  std::unique_ptr<char[]> data_;
+  std::unique_ptr<char[]> owned_;
+  char* data_;
   std::size_t used_ = 0;
   bool ok_ = true;
 };

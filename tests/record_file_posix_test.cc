@@ -1,5 +1,6 @@
 // The record file on a POSIX system: the permission bits and the umask, symbolic links,
-// and files and directories that permissions keep from being read or written.
+// and files and directories that permissions keep from being read or written (as an
+// ordinary user whose own they are: a suite run as root acts as "nobody" for these).
 #include <set>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "record_file_fixture.h"
+#include "support/users.h"
 
 namespace {
 
@@ -45,9 +47,10 @@ TEST_F(RecordFile, StudentFileWritesThroughASymbolicLink) {
 }
 
 TEST_F(RecordFile, ReadOnlyFileFailsEveryWriterAndKeepsItsContent) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may write a read-only file";
   write_content("1 c1 Old 1 1 1 1\n");
   fs::permissions(file(), fs::perms(0444), fs::perm_options::replace);
+  support::give_to(dir_, support::ordinary_user());
+  support::acting_as user(support::ordinary_user());
 
   EXPECT_FALSE(student_write(list_of<student>({make(2, 2, "New", 2, 2, 2, 2)}), dir_));
   EXPECT_FALSE(student_file(list_of<student10>({make10(2, "c2", "New", 2, 2, 2, 2)}), dir_));
@@ -58,17 +61,21 @@ TEST_F(RecordFile, ReadOnlyFileFailsEveryWriterAndKeepsItsContent) {
 }
 
 TEST_F(RecordFile, UnreadableFileLoadsNoRecords) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may read any file";
   write_content("1 c1 Old 1 1 1 1\n");
   fs::permissions(file(), fs::perms(0200), fs::perm_options::replace);
+  support::give_to(dir_, support::ordinary_user());
+  support::acting_as user(support::ordinary_user());
   EXPECT_TRUE(load().empty());
 }
 
 TEST_F(RecordFile, ReadOnlyDirectoryFailsTheReplacingWriterAndKeepsTheFile) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may write into a read-only directory";
   write_content("1 c1 Old 1 1 1 1\n");
   fs::permissions(dir_, fs::perms(0555), fs::perm_options::replace);
-  bool written = student_file(list_of<student10>({make10(2, "c2", "New", 2, 2, 2, 2)}), dir_);
+  support::give_to(dir_, support::ordinary_user());
+  bool written = [&] {
+    support::acting_as user(support::ordinary_user());
+    return student_file(list_of<student10>({make10(2, "c2", "New", 2, 2, 2, 2)}), dir_);
+  }();
   fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
   EXPECT_FALSE(written);
   EXPECT_EQ(content(), "1 c1 Old 1 1 1 1\n");

@@ -105,12 +105,6 @@ namespace {
 void expect_session(const dialogue_case& c) {
   const std::string path = built_program(c.program).string();
   ASSERT_EQ(access(path.c_str(), X_OK), 0) << path << " is not built";
-  const bool read_only = c.before.what == file_state::kind::read_only_file ||
-                         c.before.what == file_state::kind::read_only_directory;
-  if (read_only && geteuid() == 0) {
-    GTEST_SKIP() << "read-only files and directories bar no one running as root";
-  }
-
   const std::string expected_output = gbk_with_raw_bytes(c.output);
   run_request request;
   request.program = path;

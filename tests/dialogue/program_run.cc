@@ -8,6 +8,7 @@
 
 #include "support/child.h"
 #include "support/files.h"
+#include "support/users.h"
 
 namespace dialogue {
 namespace {
@@ -150,6 +151,13 @@ run_result run_program(const run_request& request) {
   setup.directory = work;
   setup.file_size_limit = request.file_size_limit;
   setup.arguments = request.arguments;
+  // Permissions bar root from nothing: a run that they must bar is an ordinary user's,
+  // whose files these are.
+  if (request.before.what == file_state::kind::read_only_file ||
+      request.before.what == file_state::kind::read_only_directory) {
+    setup.user = support::ordinary_user();
+    support::give_to(scratch.path(), setup.user);
+  }
 
   run_result result;
   {

@@ -20,8 +20,8 @@ struct file_state {
     directory,    // a directory (with one file in it), which no program can write over
     full_device,  // a symbolic link to /dev/full: opens, but every write fails as on a full disk
     null_device,  // a symbolic link to /dev/null: reads as empty, takes every write and keeps none
-    // Bars to everyone but root: a read-only file of `bytes`, in a writable directory, or
-    // in a read-only one.
+    // Bars to an ordinary user (a run as root runs the program as one): a read-only file
+    // of `bytes`, in a writable directory, or in a read-only one.
     read_only_file,
     read_only_directory,
     other,        // anything else found after a run

@@ -2,6 +2,7 @@
    record them, as LAB_SHIM says:
      read_error  every read() of a regular file after its first fails with EIO
      close_error every close() of a regular file closes it but reports EIO
+     close_error_N  only the Nth close() of a regular file (from 1) does so
      trace       appends to the file LAB_SHIM_LOG one letter per call: W for a write()
                  to a regular file, S for fsync() or fdatasync(), M for a write() to
                  standard output that holds "student" (the entry message), o for any
@@ -79,7 +80,13 @@ ssize_t read(int fd, void* buffer, size_t size) {
 int close(int fd) {
   static int (*real_close)(int);
   if (!real_close) real_close = (int (*)(int))dlsym(RTLD_NEXT, "close");
-  int failing = strcmp(mode(), "close_error") == 0 && regular(fd);
+  static int closes;
+  int failing = 0;
+  if (regular(fd)) {
+    ++closes;
+    failing = strcmp(mode(), "close_error") == 0 ||
+              (strncmp(mode(), "close_error_", 12) == 0 && atoi(mode() + 12) == closes);
+  }
   int result = real_close(fd);
   if (failing) {
     errno = EIO;

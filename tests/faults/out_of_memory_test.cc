@@ -138,13 +138,14 @@ TEST(OutOfMemory, LoadingABigFileLeavesItAsItWas) {
 
 // Limits from too little to start the C library up to enough for a short dialogue: every
 // run that starts either runs as without a limit or ends with "error!" and status 1,
-// having saved the batch whole or not at all.
+// having saved the batch whole or not at all, and whole where the entry was read to its
+// end.
 TEST(OutOfMemory, AtStartUp) {
   if (sanitized()) GTEST_SKIP() << "a sanitizer's runtime does not run under a memory limit";
   const std::string input = "1\n7 3 Li 8 30 10 15 1\n8 4 Wu 9 0 10 0 0\n0\n";
+  const std::string entry_read = gbk(support::menu() + support::entry_prompts(2));
   const std::string dialogue =
-      gbk(support::menu() + support::entry_prompts(2) + support::entered + support::menu() +
-          support::closing);
+      entry_read + gbk(support::entered + support::menu() + support::closing);
   for (std::string program : {"ambrit30", "kettrel20", "kettrel10"}) {
     const std::string batch = program == "kettrel10" ? "7 3 Li 8 30 10 15 8 4 Wu 9 0 10 0\n"
                                                      : "7 3 Li 8 30 10 15\n8 4 Wu 9 0 10 0\n";
@@ -165,6 +166,10 @@ TEST(OutOfMemory, AtStartUp) {
       EXPECT_EQ(run.status, 1);
       EXPECT_TRUE(run.output.ends_with(gbk(support::error))) << support::readable(run.output);
       EXPECT_TRUE(file.empty() || file == batch) << file;
+      // Memory too short for the save's usual buffer loses no entry that was read whole.
+      if (run.output.starts_with(entry_read)) {
+        EXPECT_EQ(file, batch) << support::readable(run.output);
+      }
     }
     EXPECT_GT(out_of_memory, 0) << program << " never ran out of memory";
     EXPECT_GT(normal, 0) << program << " never had enough memory";

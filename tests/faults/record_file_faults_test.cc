@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +18,8 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -108,9 +111,40 @@ class RecordFileFaults : public testing::Test {
 
 // --- Appends ---
 
+// How many lock requests wait, as Linux's /proc/locks lists them, on the file `inode`.
+int waiting_locks(ino_t inode) {
+  std::istringstream locks(read_file("/proc/locks"));
+  const std::string file = ":" + std::to_string(inode) + " ";
+  int waiting = 0;
+  for (std::string line; std::getline(locks, line);) {
+    if (line.find(" -> ") != std::string::npos && line.find(file) != std::string::npos) ++waiting;
+  }
+  return waiting;
+}
+
+// The file `path`, created empty, locked as the programs lock it while this lives.
+class held_lock {
+ public:
+  explicit held_lock(const fs::path& path)
+      : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
+    if (fd_ < 0 || ::flock(fd_, LOCK_EX) != 0) support::fail("cannot lock " + path.string());
+  }
+  ~held_lock() { ::close(fd_); }
+  held_lock(const held_lock&) = delete;
+  held_lock& operator=(const held_lock&) = delete;
+  ino_t inode() const {
+    struct stat status;
+    return ::fstat(fd_, &status) == 0 ? status.st_ino : 0;
+  }
+
+ private:
+  int fd_;
+};
+
 // Four programs append large batches at once; every batch is in the file once, whole
-// and in one piece.
-void expect_concurrent_batches(const fs::path& dir, int records, bool may_fill) {
+// and in one piece. With `held`, the test holds the file's lock until all four have
+// opened the file and wait for their turn, so that each saw it before any batch landed.
+void expect_concurrent_batches(const fs::path& dir, int records, bool may_fill, bool held = false) {
   std::map<int, std::string> batches;
   std::vector<std::unique_ptr<support::child>> programs;
   std::vector<std::size_t> shown(4);
@@ -130,10 +164,21 @@ void expect_concurrent_batches(const fs::path& dir, int records, bool may_fill) 
     while (shown[tag - 1] < prompts && programs[tag - 1]->pump(hang_guard())) {
     }
   }
+  std::optional<held_lock> lock;
+  if (held) lock.emplace(dir / "student.txt");
   for (auto& program : programs) program->send(last_answers);
   for (auto& program : programs) {
     while (!program->input_written() && program->pump(hang_guard())) {
     }
+  }
+  if (lock) {
+    const auto guard = hang_guard();
+    while (waiting_locks(lock->inode()) < 4 && std::chrono::steady_clock::now() < guard) {
+      for (auto& program : programs) program->pump(std::chrono::steady_clock::now());
+      std::this_thread::sleep_for(1ms);
+    }
+    ASSERT_EQ(waiting_locks(lock->inode()), 4) << "the programs do not all wait for the lock";
+    lock.reset();
   }
   std::map<int, support::run_status> status;
   for (int tag = 1; tag <= 4; ++tag) status[tag] = programs[tag - 1]->finish(hang_guard());
@@ -154,7 +199,8 @@ TEST_F(RecordFileFaults, ConcurrentAppendersWriteWholeContiguousBatches) {
 }
 
 // On a disk that fills, a batch that does not fit is cut off again without touching
-// the batches others wrote before or after it.
+// the batches others wrote before or after it, although every program opened the file
+// before the first batch landed.
 TEST_F(RecordFileFaults, ConcurrentAppendersOnAFillingDiskKeepEachOthersBatches) {
   if (::geteuid() != 0) GTEST_SKIP() << "mounting a tmpfs needs root";
   fs::path disk = dir_ / "disk";
@@ -165,7 +211,7 @@ TEST_F(RecordFileFaults, ConcurrentAppendersOnAFillingDiskKeepEachOthersBatches)
     ~unmount() { ::umount2(at.c_str(), MNT_DETACH); }
   } unmounted{disk};
   // Each batch is about 2.3 MB: two fit, not four.
-  expect_concurrent_batches(disk, 80000, true);
+  expect_concurrent_batches(disk, 80000, true, true);
   EXPECT_LT(read_file(disk / "student.txt").size(), 6u << 20);
 }
 
@@ -263,6 +309,32 @@ TEST_F(RecordFileFaults, FailedCloseOrFileSizeLimitUndoesTheAppend) {
     EXPECT_EQ(program.finish(hang_guard()), 1) << (by_close ? "close" : "limit");
     EXPECT_EQ(program.output(), failed_entry_output(300));
     EXPECT_EQ(read_file(file()), before);
+    EXPECT_EQ(support::strays(dir_), std::vector<std::string>{});
+  }
+}
+
+// Whichever close of the file fails, the append is whole and reported, or undone and
+// "error!": never "error!" over a batch left in the file.
+TEST_F(RecordFileFaults, AnyOneFailedCloseLeavesTheBatchWholeAndReportedOrUndone) {
+  const std::string before = "1 1 Old 8 0 9 0\n";
+  const std::string saved_output =
+      gbk(support::menu() + support::entry_prompts(3) + support::entered + support::menu() +
+          support::closing);
+  for (int failing = 1; failing <= 4; ++failing) {
+    SCOPED_TRACE("close " + std::to_string(failing) + " fails");
+    write_file(file(), before);
+    std::string batch;
+    support::child program(with_shim(run("ambrit30"), "close_error_" + std::to_string(failing)));
+    program.send(batch_input(4, 3, &batch));
+    const support::run_status status = program.finish(hang_guard());
+    if (read_file(file()) == before + batch) {
+      EXPECT_EQ(status, 0);
+      EXPECT_EQ(program.output(), saved_output);
+    } else {
+      EXPECT_EQ(read_file(file()), before);
+      EXPECT_EQ(status, 1);
+      EXPECT_EQ(program.output(), failed_entry_output(3));
+    }
     EXPECT_EQ(support::strays(dir_), std::vector<std::string>{});
   }
 }
