@@ -73,3 +73,6 @@ bool file_replace(const std::filesystem::path& path,
   }
   return true;
 }
+
+// The file's identity is not recorded here yet, so every write-back writes.
+bool file_unchanged(const std::filesystem::path&, const file_sighting&) { return false; }
