@@ -14,6 +14,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -70,17 +71,28 @@ static int replace(void) {
   return ok;
 }
 
-static int append(const char *output, const char *batch) {
-  size_t output_size, batch_size;
-  char *shown = read_file(output, &output_size);
-  char *records = read_file(batch, &batch_size);
-  int fd = open("student.txt", O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-  int ok = shown && records && fd >= 0 && write_all(STDOUT_FILENO, shown, output_size) &&
-           write_all(fd, records, batch_size) && fsync(fd) == 0;
-  ok = fd >= 0 && close(fd) == 0 && ok;
-  free(shown);
-  free(records);
+/* Copies the whole file `path` to the end of `fd` inside the kernel, as the least a
+ * writer of those bytes does. */
+static int copy_file(const char *path, int fd) {
+  int from = open(path, O_RDONLY | O_CLOEXEC);
+  struct stat status;
+  int ok = from >= 0 && fstat(from, &status) == 0;
+  off_t left = ok ? status.st_size : 0;
+  while (ok && left > 0) {
+    ssize_t put = sendfile(fd, from, NULL, (size_t)left);
+    ok = put > 0;
+    left -= put;
+  }
+  if (from >= 0) close(from);
   return ok;
+}
+
+static int append(const char *output, const char *batch) {
+  /* sendfile() does not write to a file opened with O_APPEND: the end is sought. */
+  int fd = open("student.txt", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  int ok = fd >= 0 && lseek(fd, 0, SEEK_END) >= 0 && copy_file(output, STDOUT_FILENO) &&
+           copy_file(batch, fd) && fsync(fd) == 0;
+  return fd >= 0 && close(fd) == 0 && ok;
 }
 
 int main(int argc, char **argv) {
