@@ -4,7 +4,8 @@
  * record, loaded with a fscanf loop, shown with printf and written back with fprintf.
  *
  * It covers what the benchmarks drive: the menu loop, the full listing (9), the look-up
- * by number (3) and leaving (0), which writes the current list back over the file. The
+ * by number (3), the deletion (8) and leaving (0), which writes the current list back over
+ * the file. The
  * other choices load the file and do nothing more. It prints the same bytes as the real
  * program on these paths (standard output not a terminal, so no screen clearing).
  */
@@ -89,6 +90,21 @@ static void select_no(student *head) {
     if (s->no == no) print_line(s);
 }
 
+static void delect_student(student *head) {
+  int no;
+  student *s;
+  printf(PROMPT_NO "\n");
+  if (scanf("%d", &no) != 1) return;
+  for (s = head; s->next; s = s->next) {
+    if (s->next->no == no) {
+      student *gone = s->next;
+      s->next = gone->next;
+      free(gone);
+      return;
+    }
+  }
+}
+
 static void show_all(student *head) {
   student *s;
   for (s = head->next; s; s = s->next) print_line(s);
@@ -104,6 +120,7 @@ int main(void) {
     free_list(list);
     list = studebt_open();
     if (choice == 3) select_no(list);
+    if (choice == 8) delect_student(list);
     if (choice == 9) show_all(list);
   }
   if (list) student_file(list);

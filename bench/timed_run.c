@@ -1,5 +1,5 @@
 /*
- * timed_run DIR STDIN STDOUT PROGRAM: runs PROGRAM in the working directory DIR with its
+ * timed_run DIR STDIN STDOUT PROGRAM [ARGUMENT...]: runs PROGRAM, with the ARGUMENTs, in the working directory DIR with its
  * standard input read from the file STDIN and its standard output written to the file
  * STDOUT (both relative to the caller's directory or absolute), waits for it and prints
  * one line: the wall-clock time in nanoseconds, the peak resident set size in KiB, the
@@ -22,8 +22,8 @@
 #include <unistd.h>
 
 int main(int argc, char **argv) {
-  if (argc != 5) {
-    fprintf(stderr, "usage: timed_run DIR STDIN STDOUT PROGRAM\n");
+  if (argc < 5) {
+    fprintf(stderr, "usage: timed_run DIR STDIN STDOUT PROGRAM [ARGUMENT...]\n");
     return 2;
   }
   int in = open(argv[2], O_RDONLY | O_CLOEXEC);
@@ -41,7 +41,7 @@ int main(int argc, char **argv) {
   }
   if (pid == 0) {
     if (chdir(argv[1]) != 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0) _exit(126);
-    execl(argv[4], argv[4], (char *)NULL);
+    execv(argv[4], argv + 4);
     _exit(127);
   }
   int status;

@@ -39,4 +39,10 @@ bool file_replace(const std::filesystem::path& path,
                   const std::function<bool(byte_sink&)>& write,
                   const replace_request& request = {}, file_sighting* seen = nullptr);
 
+// Whether the file at `path`, its links followed as file_replace() follows them, is
+// still the file `expected` saw there, of the same length and modification time. It is
+// looked at under the lock that appending programs take, so no append is under way.
+// False when `expected` saw no file.
+bool file_unchanged(const std::filesystem::path& path, const file_sighting& expected);
+
 #endif  // RECORDS_FILE_REPLACE_H_

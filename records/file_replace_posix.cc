@@ -154,3 +154,10 @@ bool file_replace(const std::filesystem::path& link,
   sync_directory(path);
   return true;
 }
+
+bool file_unchanged(const std::filesystem::path& link, const file_sighting& expected) {
+  if (expected.what != file_sighting::kind::present) return false;
+  std::optional<std::filesystem::path> path = follow_links(link);
+  found_file found;
+  return path && find_file(*path, found) && found.sighting == expected;
+}

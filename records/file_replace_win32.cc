@@ -174,3 +174,6 @@ bool file_replace(const std::filesystem::path& path,
   if (seen) *seen = file_sighting::present(written_identity);
   return true;
 }
+
+// The file's identity is not recorded here yet, so every write-back writes.
+bool file_unchanged(const std::filesystem::path&, const file_sighting&) { return false; }

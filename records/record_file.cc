@@ -67,6 +67,7 @@ bool replace_records(const record_list<student10>& list, const std::filesystem::
     state.what = request.keep_from ? record_file_state::content::partly
                                    : record_file_state::content::whole;
     state.rest = request.keep_from ? written : 0;
+    state.written_form = !request.keep_from;
   }
   return replaced;
 }
@@ -89,7 +90,11 @@ bool student_file(const record_list<student10>& list, const std::filesystem::pat
 }
 
 bool student_write_back(const record_list<student10>& list, const std::filesystem::path& dir,
-                        record_file_state& state) {
+                        record_file_state& state, list_edits edits) {
+  if (edits == list_edits::unchanged && state.what == record_file_state::content::whole &&
+      state.written_form && file_unchanged(dir / kRecordFileName, state.seen)) {
+    return true;
+  }
   if (state.what == record_file_state::content::unknown) return false;
   replace_request request{state.seen, std::nullopt};
   if (state.what == record_file_state::content::partly) request.keep_from = state.rest;

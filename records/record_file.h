@@ -42,6 +42,10 @@ struct record_file_state {
   content what = content::whole;
   std::uint64_t rest = 0;
   file_sighting seen;  // none before the first load or write
+  // The file holds exactly the bytes that writing the list would give: the list was
+  // loaded from it whole, and found in the written form byte for byte, or was just
+  // written.
+  bool written_form = false;
 };
 
 // Replaces the file's content with the records of `list` (1.0). The new content is
@@ -57,13 +61,19 @@ bool student_file(const record_list<student10>& list, const std::filesystem::pat
 // False, with the file as it was, when its content is unknown, or when it is no longer
 // as `state` saw it (another program changed, replaced, created or removed it since);
 // else as student_file(). `state` is updated as there.
+//
+// A list that is `unchanged` since it was loaded from a file in the written form is not
+// written when the file, looked at under the appenders' lock, is still as `state` saw it:
+// it already holds those bytes. That answers true and writes nothing, so it cannot fail.
+enum class list_edits { unchanged, changed };
 bool student_write_back(const record_list<student10>& list, const std::filesystem::path& dir,
-                        record_file_state& state);
+                        record_file_state& state, list_edits edits = list_edits::changed);
 
 // Reads the next record of the 1.0 form from `tokens` into `record`: the loader's work
 // for one record. False when the input ends or a field does not fit, and then `record`
-// holds no meaningful value.
-bool read_record(token_reader& tokens, student10& record);
+// holds no meaningful value. `written`, when given, is set to whether the record's bytes
+// were those that writing it gives, with one white-space byte behind them.
+bool read_record(token_reader& tokens, student10& record, bool* written = nullptr);
 
 // Loads the records of the file (1.0), and says how much of it they are. A missing or
 // unreadable file gives an empty list; loading stops at the first record that cannot be

@@ -17,11 +17,14 @@ bool record_fields(Record& record, Visit&& field) {
          field(record.off_minute);
 }
 
+// The most bytes one record takes as written, with its end: seven numbers or texts and
+// their spaces.
+inline constexpr std::size_t kLongestWrittenRecord = 128;
+
 // The seven fields separated by single spaces, followed by `end`.
 template <class Class>
 void put_record(text_buffer& out, const basic_student<Class>& record, char end) {
-  constexpr std::size_t kLongest = 128;  // seven numbers or texts and their spaces
-  char* at = out.reserve(kLongest);
+  char* at = out.reserve(kLongestWrittenRecord);
   record_fields(record, [&at](const auto& field) {
     at = text_buffer::write_field(at, field);
     *at++ = ' ';

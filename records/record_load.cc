@@ -38,9 +38,15 @@ class record_scanner {
     return record_fields(record, [this](auto& field) { return scan(field); });
   }
   std::size_t used() const { return static_cast<std::size_t>(at_ - begin_); }
+  // Whether the record read stood as it is written: its fields separated by one space,
+  // its numbers without a '+', leading zeros or "-0", its texts whole.
+  bool written() const { return written_; }
 
  private:
   bool skip_space() {
+    // Before every field but the first, at_ is at the white space behind the one before,
+    // and the byte behind it is still in memory.
+    written_ = written_ && (at_ == begin_ || (*at_ == ' ' && !token_reader::space(at_[1])));
     while (at_ < end_ && token_reader::space(*at_)) ++at_;
     return at_ < end_;
   }
@@ -49,6 +55,8 @@ class record_scanner {
     if (!skip_space()) return false;
     const char* past = token_reader::scan_number(at_, end_, field);
     if (!past) return false;
+    // scan_number() has refused leading zeros already.
+    written_ = written_ && *at_ != '+' && (*at_ != '-' || field != 0);
     at_ = past;
     return true;
   }
@@ -61,22 +69,30 @@ class record_scanner {
     if (at == end_ || length > token_reader::kMaxToken) return false;
     std::string_view token(at_, length);
     at_ = at;
-    return field.assign(token);
+    if (!field.assign(token)) return false;
+    written_ = written_ && field.view().size() == length;
+    return true;
   }
 
   const char* begin_;
   const char* at_;
   const char* end_;
+  bool written_ = true;
 };
 
 }  // namespace
 
-bool read_record(token_reader& tokens, student10& record) {
+bool read_record(token_reader& tokens, student10& record, bool* written) {
+  // With the bytes of a whole record as written in memory, the scanner takes every
+  // record in the written form, and the reading token by token none.
+  if (tokens.buffered().size() < kLongestWrittenRecord) tokens.fill(kLongestWrittenRecord);
   record_scanner scanner(tokens.buffered());
   if (scanner.read(record)) {
     tokens.consume(scanner.used());
+    if (written) *written = scanner.written();
     return true;
   }
+  if (written) *written = false;
   return record_fields(record, [&tokens](auto& field) { return read_field(tokens, field); });
 }
 
@@ -98,16 +114,35 @@ loaded_records student_load(const std::filesystem::path& dir) {
       break;
   }
   token_reader tokens(*file.source);
+  // Whether the file holds the bytes that writing the list back would give, told while
+  // it is read: each record in the written form, the first at the start of the file, each
+  // other one byte behind the one before, which ended in a space; the last ended in "\n"
+  // and nothing follows it. No records are written as "\n" alone.
+  const bool starts_with_line_break = tokens.peek() == '\n';
+  bool written = true;
+  std::uint64_t next_start = 0;  // of the next record, in the written form
+  char last_end = ' ';           // the byte behind the last record
   student10 record;
   while (std::optional<std::uint64_t> start = tokens.next_offset()) {
-    if (!read_record(tokens, record)) {
+    bool record_written = false;
+    if (!read_record(tokens, record, &record_written)) {
       state.what = record_file_state::content::partly;
       state.rest = *start;
       break;
     }
     loaded.list.append(record);
+    written = written && record_written && *start == next_start && last_end == ' ';
+    if (written) {
+      last_end = tokens.peek().value_or('\0');
+      next_start = tokens.offset() + 1;
+    }
   }
   if (file.source->failed()) state.what = record_file_state::content::unknown;
+  const std::uint64_t length = tokens.offset();
+  state.written_form =
+      state.what == record_file_state::content::whole && length == file.identity.size &&
+      (loaded.list.empty() ? starts_with_line_break && length == 1
+                           : written && last_end == '\n' && length == next_start);
   return loaded;
 }
 

@@ -67,6 +67,23 @@ class token_reader {
     return taken_ + begin_;
   }
 
+  // The place of the next unread byte, counted in bytes from the start of the input; at
+  // the end of input, the input's length.
+  std::uint64_t offset() const { return taken_ + begin_; }
+
+  // The next unread byte, reading more as needed; nullopt at end of input.
+  std::optional<char> peek() {
+    if (begin_ == end_ && !refill()) return std::nullopt;
+    return buffer_[begin_];
+  }
+
+  // Reads more until at least `count` bytes (at most kBufferSize) are buffered, or the
+  // input ends.
+  void fill(std::size_t count) {
+    while (end_ - begin_ < count && refill()) {
+    }
+  }
+
   // Discards the input up to and including the next line break.
   void skip_line();
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -44,6 +45,55 @@ TEST_F(RecordFile, StudentFileWritesThroughASymbolicLink) {
   EXPECT_TRUE(fs::is_symlink(file()));
   EXPECT_EQ(read(dir_ / "kept.txt"), "1 a b 1 2 3 4\n");
   EXPECT_EQ(entries(), (std::set<std::string>{"kept.txt", "student.txt"}));
+}
+
+// A file that already holds an unchanged list as written stays the very file it was, of
+// the same inode and modification time; a changed list, or a file not in the written
+// form, is written anew.
+TEST_F(RecordFile, WriteBackLeavesAFileAloneOnlyWhenItHoldsTheUnchangedListAsWritten) {
+  struct leave_case {
+    const char* what;
+    std::string bytes;
+    list_edits edits;
+    bool kept;  // the same file afterwards
+  };
+  const std::string as_written = "7 c3 Li 8 30 10 15 8 c4 Wu 9 0 9 5\n";
+  const leave_case cases[] = {
+      {"unchanged, as written", as_written, list_edits::unchanged, true},
+      {"unchanged, no records", "\n", list_edits::unchanged, true},
+      {"changed, as written", as_written, list_edits::changed, false},
+      {"unchanged, a record a line", "7 c3 Li 8 30 10 15\n8 c4 Wu 9 0 9 5\n",
+       list_edits::unchanged, false},
+  };
+  for (const leave_case& c : cases) {
+    write_content(c.bytes);
+    // An old modification time, which any write would renew.
+    const timespec long_ago[2] = {{1000000, 0}, {1000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file().c_str(), long_ago, 0), 0);
+    struct stat before;
+    ASSERT_EQ(::stat(file().c_str(), &before), 0);
+    loaded_records loaded = student_load(dir_);
+    ASSERT_TRUE(student_write_back(loaded.list, dir_, loaded.file, c.edits)) << c.what;
+    struct stat after;
+    ASSERT_EQ(::stat(file().c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino == before.st_ino && after.st_mtime == before.st_mtime, c.kept) << c.what;
+    EXPECT_EQ(content(), c.kept ? c.bytes : as_written) << c.what;
+  }
+}
+
+// Nothing to write cannot fail: a read-only file that holds the list as written is kept
+// without a word, and one that does not is refused as before.
+TEST_F(RecordFile, WriteBackOfAnUnchangedListSucceedsOnAReadOnlyFileAsWritten) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root may write a read-only file";
+  for (const std::string bytes : {"1 c1 Old 1 1 1 1\n", "1 c1 Old 1 1 1 01\n"}) {
+    write_content(bytes);
+    fs::permissions(file(), fs::perms(0444), fs::perm_options::replace);
+    loaded_records loaded = student_load(dir_);
+    EXPECT_EQ(student_write_back(loaded.list, dir_, loaded.file, list_edits::unchanged),
+              loaded.file.written_form) << bytes;
+    EXPECT_EQ(content(), bytes);
+    fs::permissions(file(), fs::perms(0644), fs::perm_options::replace);
+  }
 }
 
 TEST_F(RecordFile, ReadOnlyFileFailsEveryWriterAndKeepsItsContent) {

@@ -260,16 +260,122 @@ TEST_F(RecordFile, WriteBackKeepsTheUnreadRestAndRefusesAFileChangedSinceItWasSe
 
   // Twice: the first write-back's own file is the one the second one expects.
   for (int cycle = 1; cycle <= 2; ++cycle) {
-    EXPECT_TRUE(student_write_back(loaded.list, dir_, loaded.file)) << "cycle " << cycle;
+    EXPECT_TRUE(student_write_back(loaded.list, dir_, loaded.file, list_edits::changed)) << "cycle " << cycle;
     EXPECT_EQ(content(), "1 c1 A 1 1 1 1 4 c4 D 4 4 4 4\n" + rest) << "cycle " << cycle;
     EXPECT_EQ(entries(), std::set<std::string>{"student.txt"}) << "cycle " << cycle;
   }
 
   ASSERT_TRUE(student_write(list_of<student>({make(5, 5, "E", 5, 5, 5, 5)}), dir_));
   const std::string appended = content();
-  EXPECT_FALSE(student_write_back(loaded.list, dir_, loaded.file));
+  EXPECT_FALSE(student_write_back(loaded.list, dir_, loaded.file, list_edits::changed));
   EXPECT_EQ(content(), appended);
   EXPECT_EQ(entries(), std::set<std::string>{"student.txt"});
+}
+
+// --- student_write_back: an unchanged list over a file that already holds it ---
+
+// The loader tells whether the file holds exactly the bytes that writing its list gives;
+// an unchanged list written back leaves the file so, and brings every other file to that
+// form (keeping an unread rest behind it) as any write-back does.
+TEST_F(RecordFile, LoadTellsTheWrittenFormAndWriteBackOfAnUnchangedListEndsInIt) {
+  struct form_case {
+    const char* what;
+    std::string bytes;
+    bool written;
+    std::string after;  // the file after the write-back
+  };
+  const std::string one = "7 c3 Li 8 30 10 15";
+  const std::string two = "8 c4 Wu -9 0 9 5";
+  const std::string both = one + " " + two + "\n";
+  const std::string extremes = "-2147483648 " + repeat("k", 19) + " " + gbk("欧阳东方明月清风长") +
+                               " 2147483647 0 -1 10\n";
+  const form_case cases[] = {
+      {"as written", both, true, both},
+      {"one record", one + "\n", true, one + "\n"},
+      {"no records", "\n", true, "\n"},
+      {"extreme numbers, texts of 19 bytes", extremes, true, extremes},
+      {"two spaces between fields", "7  c3 Li 8 30 10 15 " + two + "\n", false, both},
+      {"two spaces between records", one + "  " + two + "\n", false, both},
+      {"a tab between fields", "7 c3\tLi 8 30 10 15 " + two + "\n", false, both},
+      {"a line break between records", one + "\n" + two + "\n", false, both},
+      {"a record on two lines", "7 c3 Li 8\n30 10 15 " + two + "\n", false, both},
+      {"a leading zero", one + " 08 c4 Wu -9 0 9 5\n", false, both},
+      {"a leading zero of a negative number", one + " 8 c4 Wu -09 0 9 5\n", false, both},
+      {"zero written twice", one + " 8 c4 Wu -9 00 9 5\n", false, both},
+      {"a plus sign", one + " +8 c4 Wu -9 0 9 5\n", false, both},
+      {"minus zero", one + " 8 c4 Wu -9 -0 9 5\n", false, both},
+      {"\\r\\n at the end", one + " " + two + "\r\n", false, both},
+      {"no final line break", one + " " + two, false, both},
+      {"a space before the line break", one + " " + two + " \n", false, both},
+      {"white space behind the line break", both + " ", false, both},
+      {"two line breaks at the end", both + "\n", false, both},
+      {"white space before the first record", " " + both, false, both},
+      {"a text cut to 19 bytes", "7 c3 " + repeat("n", 20) + " 8 30 10 15\n", false,
+       "7 c3 " + repeat("n", 19) + " 8 30 10 15\n"},
+      {"an unread rest", one + " " + two + " 9 x\n", false, both + "9 x\n"},
+      {"an empty file", "", false, "\n"},
+      {"white space alone", " \n", false, "\n"},
+      {"a tab alone", "\t", false, "\n"},
+  };
+  for (const form_case& c : cases) {
+    write_content(c.bytes);
+    loaded_records loaded = student_load(dir_);
+    EXPECT_EQ(loaded.file.written_form, c.written) << c.what;
+    EXPECT_TRUE(student_write_back(loaded.list, dir_, loaded.file, list_edits::unchanged)) << c.what;
+    EXPECT_EQ(content(), c.after) << c.what;
+    EXPECT_EQ(load(), records_of(loaded.list)) << c.what;
+  }
+}
+
+// Long files are read in pieces: a record across the end of a piece is still seen in the
+// written form, and a separator of the wrong kind is seen wherever it stands.
+TEST_F(RecordFile, LoadTellsTheWrittenFormOfALongFileWhereverItDiffers) {
+  std::vector<student10> records;
+  for (int32_t i = 0; i < 40'000; ++i) {
+    records.push_back(make10(i * 7, "c" + std::to_string(i % 13), "N" + std::to_string(i * i),
+                             i % 24, i % 60, -i, i % 1000));
+  }
+  ASSERT_TRUE(student_file(list_of(records), dir_));
+  const std::string as_written = content();
+  ASSERT_GT(as_written.size(), std::size_t{3} << 18);
+  EXPECT_TRUE(student_load(dir_).file.written_form);
+  // Around the ends of the reader's pieces of 256 KiB, and at the last separator.
+  std::set<std::size_t> spaces = {as_written.rfind(' ')};
+  for (std::size_t piece : {std::size_t{1} << 18, std::size_t{2} << 18}) {
+    for (std::size_t at = piece - 130; at < piece + 4; ++at) spaces.insert(as_written.rfind(' ', at));
+  }
+  for (std::size_t space : spaces) {
+    for (char other : {'\t', '\n'}) {
+      std::string bytes = as_written;
+      bytes[space] = other;
+      write_content(bytes);
+      loaded_records loaded = student_load(dir_);
+      EXPECT_FALSE(loaded.file.written_form) << "byte " << space << " as " << int{other};
+      EXPECT_EQ(loaded.list.size(), records.size());
+    }
+  }
+}
+
+// A list that was changed, or loaded from a file that another program changed since, is
+// written back as before: the first replaces the file, the second is refused.
+TEST_F(RecordFile, WriteBackOfAChangedListOrOverAChangedFileIsAsBefore) {
+  const std::string as_written = "7 c3 Li 8 30 10 15 8 c4 Wu 9 0 9 5\n";
+  write_content(as_written);
+  loaded_records loaded = student_load(dir_);
+  ASSERT_TRUE(loaded.file.written_form);
+  loaded.list.remove_first([](const student10& r) { return r.no == 7; });
+  ASSERT_TRUE(student_write_back(loaded.list, dir_, loaded.file, list_edits::changed));
+  EXPECT_EQ(content(), "8 c4 Wu 9 0 9 5\n");
+
+  // Replaced by other bytes, and by the same bytes.
+  for (std::string_view other : {"9 c9 Xu 1 2 3 4\n", as_written.c_str()}) {
+    write_content(as_written);
+    loaded = student_load(dir_);
+    write(dir_ / "other", other);
+    fs::rename(dir_ / "other", file());
+    EXPECT_FALSE(student_write_back(loaded.list, dir_, loaded.file, list_edits::unchanged)) << other;
+    EXPECT_EQ(content(), other);
+  }
 }
 
 // --- Writers that cannot write ---

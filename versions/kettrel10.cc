@@ -20,6 +20,8 @@ struct session10 {
   std::optional<record_list<student10>> list;
   // The file as the last load or write saw it, for the write-back at leaving.
   record_file_state file;
+  // Whether the current list was entered, or changed since it was loaded.
+  list_edits edits = list_edits::unchanged;
 };
 
 // Choice 1: the new batch replaces the file's content. When memory runs out during the
@@ -33,14 +35,16 @@ menu_step enter_records(session10& s) {
   }
   if (batch.records.empty()) return kGoOn;  // the input ended before a record was complete
   s.list = std::move(batch.records);
+  s.edits = list_edits::changed;
   s.io.print(student_file(*s.list, s.dir, &s.file) ? texts::kEntrySaved : texts::kFileError);
   return kGoOn;
 }
 
 // Choice 0: the current list, if any, is written back over the file, unless another
-// program changed the file since, or its content was not all read.
+// program changed the file since, or its content was not all read. An unchanged list
+// whose file still holds it as written is not written again.
 menu_step leave(session10& s) {
-  if (s.list && !student_write_back(*s.list, s.dir, s.file)) {
+  if (s.list && !student_write_back(*s.list, s.dir, s.file, s.edits)) {
     s.io.print(texts::kFileError);
     return 1;
   }
@@ -48,12 +52,14 @@ menu_step leave(session10& s) {
   return 0;
 }
 
-// Choices 2 to 9: the file is loaded afresh and becomes the current list.
-template <auto Operation>
+// Choices 2 to 9: the file is loaded afresh and becomes the current list, which
+// `Edits` says the choice may change.
+template <auto Operation, list_edits Edits = list_edits::unchanged>
 menu_step reloading(session10& s) {
   loaded_records loaded = student_load(s.dir);
   s.list = std::move(loaded.list);
   s.file = loaded.file;
+  s.edits = Edits;
   Operation(s.io, *s.list);
   return kGoOn;
 }
@@ -79,12 +85,12 @@ int kettrel10_main(console& io, const std::filesystem::path& dir) {
       {3, true, reloading<select_no<student10>>},
       {4, true, reloading<select_classno<student10>>},
       {5, true, reloading<select_name<student10>>},
-      {6, true, reloading<change_student<student10>>},
-      {7, true, reloading<add_student<student10>>},
-      {8, true, reloading<version10::delect_student>},
+      {6, true, reloading<change_student<student10>, list_edits::changed>},
+      {7, true, reloading<add_student<student10>, list_edits::changed>},
+      {8, true, reloading<version10::delect_student, list_edits::changed>},
       {9, true, reloading<version10::show_all>},
       {0, false, leave},
   }};
-  session10 s{io, dir, std::nullopt, {}};
+  session10 s{io, dir, std::nullopt, {}, list_edits::unchanged};
   return run_menu<session10>(s, kMenu);
 }

@@ -89,6 +89,40 @@ std::vector<dialogue_case> malformed_file_cases() {
   return cases;
 }
 
+// Files that hold k1 and k4, looked at with the listing and left: one in the written
+// form is left as it is, even when it may not be written; any other is written in it.
+std::vector<dialogue_case> written_form_cases() {
+  const std::string as_written = one_line_file({k1, k4});
+  const std::string first = k1.typed();
+  const std::string second = k4.typed();
+  const std::string forms[][2] = {
+      {"leaving_rewrites_two_spaces", first + "  " + second + "\n"},
+      {"leaving_rewrites_a_leading_zero", first + " 04 c5 赵六 0 0 23 59\n"},
+      {"leaving_rewrites_a_plus_sign", first + " +4 c5 赵六 0 0 23 59\n"},
+      {"leaving_rewrites_minus_zero", first + " 4 c5 赵六 -0 0 23 59\n"},
+      {"leaving_rewrites_cr_lf", first + " " + second + "\r\n"},
+      {"leaving_rewrites_no_final_line_break", first + " " + second},
+      {"leaving_rewrites_trailing_white_space", as_written + " \n"},
+      {"leaving_rewrites_a_record_on_two_lines", "1 c3 张三 8 30\n10 15 " + second + "\n"},
+      {"leaving_keeps_the_written_form", as_written},
+  };
+  std::vector<dialogue_case> cases;
+  for (const auto& [name, content] : forms) {
+    cases.push_back({name, p, file(content), "9\n0\n",
+                     menu() + queries({k1, k4}) + menu() + closing, 0, file(as_written)});
+  }
+  cases.push_back({"empty_list_keeps_a_lone_line_break", p, file("\n"), "9\n0\n",
+                   menu(2) + closing, 0, file("\n")});
+  // Nothing is written, so nothing fails; a deletion must be written.
+  cases.push_back({"looking_at_a_read_only_file_as_written", p, read_only_file(as_written),
+                   "9\n3\n1\n0\n",
+                   menu() + queries({k1, k4}) + menu() + ask_by_no + k1.query() + menu() + closing,
+                   0, file(as_written)});
+  cases.push_back({"deleting_from_a_read_only_file_as_written", p, read_only_file(as_written),
+                   "8\n1\n0\n", menu() + ask_delete + menu() + error, 1, file(as_written)});
+  return cases;
+}
+
 }  // namespace
 
 std::vector<dialogue_case> kettrel10_cases() {
@@ -276,7 +310,7 @@ std::vector<dialogue_case> kettrel10_cases() {
       {"entry_into_a_device_then_waiting", p, null_device(), entry({k1}),
        menu() + entry_dialogue(1) + menu(), kWaiting, null_device()},
   };
-  for (auto* more : {&reload_cases, &malformed_file_cases}) {
+  for (auto* more : {&reload_cases, &malformed_file_cases, &written_form_cases}) {
     std::vector<dialogue_case> extra = more();
     cases.insert(cases.end(), extra.begin(), extra.end());
   }

@@ -380,6 +380,44 @@ TEST_F(RecordFileFaults, UnreadableFileRefusesTheWriteBack) {
   EXPECT_EQ(read_file(file()), before);
 }
 
+// A file this user may not write, which holds the records as the program writes them:
+// leaving after only looking at them writes nothing and so succeeds, and leaving after a
+// change fails and keeps the file. The program runs as nobody, so the case holds also
+// when the suite runs as root.
+TEST_F(RecordFileFaults, ReadOnlyFileAsWrittenIsLeftAloneUnlessChanged) {
+  struct leave_case {
+    std::string answers;
+    int status;
+  };
+  const leave_case cases[] = {
+      {"9\n0\n", 0},
+      {"3\n1\n2\n0\n", 0},
+      {"8\n1\n0\n", 1},
+      {"8\n99\n0\n", 1},  // a deletion is written even when it found nothing
+      {"7\n3 c3 New 8 0 9 0\n0\n", 1},
+      {"6\n1\n0 0 1 0\n0\n", 1},
+      {"7\n3 c3 New 8 0 9 0\n9\n0\n", 0},  // the listing reloads the file
+  };
+  const std::string before = records10(2);
+  for (const leave_case& c : cases) {
+    write_file(file(), before);
+    fs::permissions(file(), fs::perms(0444), fs::perm_options::replace);
+    if (::geteuid() == 0) {
+      ASSERT_EQ(::chown(dir_.c_str(), nobody(), static_cast<gid_t>(-1)), 0);
+      ASSERT_EQ(::chown(file().c_str(), nobody(), static_cast<gid_t>(-1)), 0);
+    }
+    support::child_setup what = run("kettrel10");
+    if (::geteuid() == 0) what.user = "nobody";
+    support::child program(what);
+    program.send(c.answers);
+    EXPECT_EQ(program.finish(hang_guard()), c.status) << c.answers;
+    EXPECT_TRUE(program.output().ends_with(gbk(c.status ? support::error : support::closing)))
+        << c.answers;
+    EXPECT_EQ(read_file(file()), before) << c.answers;
+    fs::permissions(file(), fs::perms(0644), fs::perm_options::replace);
+  }
+}
+
 // A record that cannot be read stops the load; leaving keeps it and all behind it, and
 // the next load stops at the same place.
 TEST_F(RecordFileFaults, MalformedRecordKeepsTheRestThroughTwoCycles) {
