@@ -1,8 +1,8 @@
 // A program under test run as a child process: where its standard streams go, its
 // environment, working directory and limits; the bytes it is given and the bytes it
 // writes; and how it ended. Every runner of the tests starts its programs through this.
-// Nothing here names a system call: the form for POSIX systems is child_posix.cc, and a
-// Windows form would stand beside it.
+// Nothing here names a system call: the form for POSIX systems is child_posix.cc, the
+// Windows form child_win32.cc.
 #ifndef TESTS_SUPPORT_CHILD_H_
 #define TESTS_SUPPORT_CHILD_H_
 
@@ -59,6 +59,17 @@ std::filesystem::path built_program(std::string_view name);
 std::vector<std::string> this_environment();
 // Sets NAME=value in `environment`, in the place of every entry of that name.
 void set_variable(std::vector<std::string>& environment, std::string_view assignment);
+
+// What a test may ask the platform to set up around a program, where not every platform
+// can.
+enum class facility {
+  device_links,         // student.txt as a symbolic link to /dev/full or /dev/null
+  read_only_file,       // a read-only file that bars this process from writing it
+  read_only_directory,  // a directory whose permissions bar creating files in it
+  file_size_limit,      // the largest file a program may write
+};
+// Why `f` cannot be had here; empty when it can.
+std::string missing_here(facility f);
 
 // The platform's descriptor or handle of an open file, for a stream a test sets up itself.
 #ifdef _WIN32

@@ -132,6 +132,14 @@ run_status status_of(int wait_status) {
 
 fs::path built_program(std::string_view name) { return fs::path(LAB_PROGRAM_DIR) / name; }
 
+std::string missing_here(facility f) {
+  const bool read_only = f == facility::read_only_file || f == facility::read_only_directory;
+  if (read_only && ::geteuid() == 0) {
+    return "read-only files and directories bar no one running as root";
+  }
+  return "";
+}
+
 std::vector<std::string> this_environment() {
   std::vector<std::string> variables;
   for (char** at = environ; *at != nullptr; ++at) variables.emplace_back(*at);
