@@ -32,6 +32,7 @@ std::string describe(const file_state& state) {
     case file_state::kind::other: return "student.txt is something else";
     case file_state::kind::read_only_file:
     case file_state::kind::read_only_directory: return "student.txt is read-only";
+    case file_state::kind::held_open_file: return "student.txt is held open";
     case file_state::kind::regular: break;
   }
   return "student.txt holds " + std::to_string(state.bytes.size()) + " bytes:\n" +
@@ -110,6 +111,7 @@ std::optional<support::facility> needs(const dialogue_case& c) {
     case file_state::kind::null_device: return support::facility::device_links;
     case file_state::kind::read_only_file: return support::facility::read_only_file;
     case file_state::kind::read_only_directory: return support::facility::read_only_directory;
+    case file_state::kind::held_open_file: return support::facility::held_open_file;
     default: return std::nullopt;
   }
 }

@@ -67,6 +67,7 @@ enum class facility {
   read_only_file,       // a read-only file that bars this process from writing it
   read_only_directory,  // a directory whose permissions bar creating files in it
   file_size_limit,      // the largest file a program may write
+  held_open_file,       // a file another process holds open, sharing neither writes nor deletion
 };
 // Why `f` cannot be had here; empty when it can.
 std::string missing_here(facility f);
@@ -125,6 +126,20 @@ struct child_setup {
   // A session of its own with the terminal it is given (on its input, else its output) as
   // its controlling terminal, as a login shell starts a program.
   bool own_session = false;
+};
+
+// A file held open as an editor (Notepad, Excel) holds it, sharing neither writing nor
+// deletion with any other opener, until this is destroyed. Throws std::system_error where
+// the platform has no such holds (facility::held_open_file).
+class exclusive_hold {
+ public:
+  explicit exclusive_hold(const std::filesystem::path& file);
+  ~exclusive_hold();
+  exclusive_hold(const exclusive_hold&) = delete;
+  exclusive_hold& operator=(const exclusive_hold&) = delete;
+
+ private:
+  native_handle handle_{};
 };
 
 // `program` to run in `directory` with this process's environment, its streams on pipes.

@@ -137,8 +137,16 @@ std::string missing_here(facility f) {
   if (read_only && ::geteuid() == 0) {
     return "read-only files and directories bar no one running as root";
   }
+  if (f == facility::held_open_file) return "an open file bars no other opener here";
   return "";
 }
+
+exclusive_hold::exclusive_hold(const fs::path& file) {
+  throw std::system_error(std::make_error_code(std::errc::not_supported),
+                          "no exclusive hold on " + file.string());
+}
+
+exclusive_hold::~exclusive_hold() = default;
 
 std::vector<std::string> this_environment() {
   std::vector<std::string> variables;

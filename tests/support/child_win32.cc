@@ -185,11 +185,20 @@ std::string missing_here(facility f) {
       return "a read-only attribute on a directory does not stop files being made in it";
     case facility::file_size_limit:
       return "Windows has no limit on the size of the files a process writes";
-    case facility::read_only_file:
-      break;  // the read-only attribute bars everyone, administrators too
+    case facility::read_only_file:  // the attribute bars everyone, administrators too
+    case facility::held_open_file:
+      break;
   }
   return "";
 }
+
+exclusive_hold::exclusive_hold(const fs::path& file)
+    : handle_(CreateFileW(file.wstring().c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {
+  if (handle_ == INVALID_HANDLE_VALUE) fail_win32("CreateFileW " + file.string());
+}
+
+exclusive_hold::~exclusive_hold() { CloseHandle(handle_); }
 
 std::vector<std::string> this_environment() {
   std::vector<std::string> variables;
