@@ -19,6 +19,8 @@
 
 namespace support {
 
+struct child_io;
+
 // How a program ended, or why the test ended it.
 class run_status {
  public:
@@ -205,7 +207,8 @@ class child {
   std::optional<run_status> end();
 
  private:
-  struct state;
+  struct state;  // the platform's, a child_io
+  child_io& io() const;
   std::unique_ptr<state> state_;
 };
 

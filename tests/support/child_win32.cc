@@ -14,12 +14,13 @@
 #include <system_error>
 #include <utility>
 
+#include "support/child_io.h"
+
 namespace support {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::size_t kKeptErrors = 1 << 16;
 constexpr DWORD kPipeBuffer = 1 << 16;
 // The exit code a program ended by the test is given.
 constexpr UINT kEndedCode = 0xC000013A;
@@ -212,23 +213,12 @@ std::vector<std::string> this_environment() {
   return variables;
 }
 
-struct child::state {
+struct child::state : child_io {
   handle process;
   std::optional<run_status> status;  // once it has ended and been looked at
   bool ended_here = false;           // by end()
   stream_ends input, output, errors;
-  std::string pending;  // sent; the first `written` bytes of it are in the input
-  std::size_t written = 0;
-  bool close_when_written = false;
-  std::string output_bytes, error_bytes;
-  bool output_ended = false, errors_ended = false;
-  std::function<void(std::string_view)> consume;
 
-  bool input_done() const { return written == pending.size(); }
-  void input_gone() {
-    pending.clear();
-    written = 0;
-  }
   void close_input() {
     input.test.close();
     input_gone();
@@ -347,20 +337,12 @@ child::~child() {
   state_->terminate_and_wait();
 }
 
-void child::send(std::string bytes) {
-  if (state_->pending.empty()) {
-    state_->pending = std::move(bytes);
-  } else {
-    state_->pending += bytes;
-  }
-}
+child_io& child::io() const { return *state_; }
 
 void child::close_input() {
   state_->close_when_written = true;
   if (state_->input_done() && !state_->input.test.in_flight) state_->close_input();
 }
-
-bool child::input_written() const { return state_->input_done(); }
 
 void child::close_output() {
   state_->output.test.close();
@@ -368,10 +350,6 @@ void child::close_output() {
 }
 
 void child::hang_up() { refuse("a hang-up"); }
-
-void child::on_output(std::function<void(std::string_view)> consume) {
-  state_->consume = std::move(consume);
-}
 
 bool child::pump(time_point until) {
   state& s = *state_;
@@ -382,22 +360,18 @@ bool child::pump(time_point until) {
     events[count] = end.event.get();
     ends[count++] = &end;
   };
-  if (!s.output_ended) {
-    if (s.start_read(s.output.test)) {
-      watch(s.output.test);
+  // A read is kept in flight on each stream until it ends.
+  auto watch_reads = [&](pipe_end& end, bool& ended) {
+    if (ended) return;
+    if (s.start_read(end)) {
+      watch(end);
     } else {
-      s.output_ended = true;
-      s.output.test.close();
+      ended = true;
+      end.close();
     }
-  }
-  if (!s.errors_ended) {
-    if (s.start_read(s.errors.test)) {
-      watch(s.errors.test);
-    } else {
-      s.errors_ended = true;
-      s.errors.test.close();
-    }
-  }
+  };
+  watch_reads(s.output.test, s.output_ended);
+  watch_reads(s.errors.test, s.errors_ended);
   if (s.input.test.pipe && (!s.input_done() || s.input.test.in_flight)) {
     if (s.input.test.in_flight || s.start_write()) {
       watch(s.input.test);
@@ -440,11 +414,6 @@ bool child::pump(time_point until) {
   }
   return true;
 }
-
-bool child::output_ended() const { return state_->output_ended; }
-bool child::errors_ended() const { return state_->errors_ended; }
-const std::string& child::output() const { return state_->output_bytes; }
-const std::string& child::errors() const { return state_->error_bytes; }
 
 child::input_wait child::waits_for_input() const {
   if (!state_->input_done() || state_->status) return input_wait::no;
