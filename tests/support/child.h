@@ -141,7 +141,7 @@ class exclusive_hold {
   exclusive_hold& operator=(const exclusive_hold&) = delete;
 
  private:
-  native_handle handle_{};
+  [[maybe_unused]] native_handle handle_{};  // where the platform has such holds
 };
 
 // `program` to run in `directory` with this process's environment, its streams on pipes.
