@@ -24,8 +24,8 @@ struct file_state {
     // in a read-only one.
     read_only_file,
     read_only_directory,
-    // A file of `bytes` that another process holds open while the program runs, as an
-    // editor does, sharing neither writes nor deletion.
+    // A file of `bytes` that another process (the test) holds open while the program
+    // runs, as an editor may, sharing nothing: no reading, writing or deletion.
     held_open_file,
     other,        // anything else found after a run
   };

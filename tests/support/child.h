@@ -69,7 +69,7 @@ enum class facility {
   read_only_file,       // a read-only file that bars this process from writing it
   read_only_directory,  // a directory whose permissions bar creating files in it
   file_size_limit,      // the largest file a program may write
-  held_open_file,       // a file another process holds open, sharing neither writes nor deletion
+  held_open_file,       // a file another process holds open, sharing nothing
 };
 // Why `f` cannot be had here; empty when it can.
 std::string missing_here(facility f);
@@ -130,8 +130,9 @@ struct child_setup {
   bool own_session = false;
 };
 
-// A file held open as an editor (Notepad, Excel) holds it, sharing neither writing nor
-// deletion with any other opener, until this is destroyed. Throws std::system_error where
+// A file held open by this process as an editor (Notepad, Excel) may hold it, here
+// sharing nothing with any other opener (no reading, writing or deletion), until this is
+// destroyed. Throws std::system_error where
 // the platform has no such holds (facility::held_open_file).
 class exclusive_hold {
  public:
