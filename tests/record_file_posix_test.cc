@@ -84,7 +84,8 @@ TEST_F(RecordFile, WriteBackLeavesAFileAloneOnlyWhenItHoldsTheUnchangedListAsWri
 // Nothing to write cannot fail: a read-only file that holds the list as written is kept
 // without a word, and one that does not is refused as before.
 TEST_F(RecordFile, WriteBackOfAnUnchangedListSucceedsOnAReadOnlyFileAsWritten) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may write a read-only file";
+  support::give_to(dir_, support::ordinary_user());
+  support::acting_as user(support::ordinary_user());
   for (const std::string bytes : {"1 c1 Old 1 1 1 1\n", "1 c1 Old 1 1 1 01\n"}) {
     write_content(bytes);
     fs::permissions(file(), fs::perms(0444), fs::perm_options::replace);

@@ -330,6 +330,8 @@ std::vector<dialogue_case> in_memory_cases(const std::string& p) {
        entry({zhang, li}) + "0\n", menu() + entry_prompts(2) + error, 1, file(old_line), 25},
       {"record_file_read_only", p, read_only_file(old_line), entry({zhang}) + "0\n",
        menu() + entry_prompts(1) + error, 1, file(old_line)},
+      {"record_file_held_open_by_another_program", p, held_open_file(old_line),
+       entry({zhang}) + "0\n", menu() + entry_prompts(1) + error, 1, file(old_line)},
       {"unwritable_record_file_untouched_without_entry", p, directory(), "3\n1\n0\n",
        menu() + ask_by_no + menu() + closing, 0, directory()},
       // A device that takes every write, linked as "student.txt": each batch is appended

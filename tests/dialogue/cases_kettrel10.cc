@@ -148,6 +148,15 @@ std::vector<dialogue_case> kettrel10_cases() {
       {"entry_of_a_record_typed_an_answer_a_line", p, no_file(),
        "1\n1\nc3\n张三\n8\n30\n10\n15\n0\n0\n", menu() + entry_dialogue(1) + menu() + closing, 0,
        file(one_line_file({k1}))},
+      // Answers files written on Windows: "\r" is white space like any other, also where a
+      // refused choice drops the rest of its line.
+      {"answers_with_crlf_line_ends", p, no_file(),
+       "1\r\n1\r\nc3\r\n张三\r\n8\r\n30\r\n10\r\n15\r\n0\r\n5\r\n张三\r\n0\r\n",
+       menu() + entry_dialogue(1) + menu() + ask_by_name + k1.query() + menu() + closing, 0,
+       file(one_line_file({k1}))},
+      {"refused_choice_drops_the_rest_of_its_crlf_line", p, file(three_lines),
+       "abc 0\r\n3\r\n2\r\n0\r\n", menu(2) + ask_by_no + k2.query() + menu() + closing, 0,
+       file(three_one_line)},
 
       // Loading and the 1.0 display line.
       {"listing_of_the_file", p, file(three_one_line), "9\n0\n",
@@ -289,6 +298,11 @@ std::vector<dialogue_case> kettrel10_cases() {
        menu() + entry_prompts(1) + error + menu(), kWaiting, directory()},
       {"entry_into_a_read_only_file", p, read_only_file(three_lines), entry({k4}) + "9\n0\n",
        menu() + entry_prompts(1) + error + menu() + queries({k1, k2, k3}) + menu() + error, 1,
+       file(three_lines)},
+      // Held open sharing nothing, the file cannot be read either: the listing is empty, and
+      // leaving refuses to write back what it could not read.
+      {"entry_into_a_file_held_open_by_another_program", p, held_open_file(three_lines),
+       entry({k4}) + "9\n0\n", menu() + entry_prompts(1) + error + menu(2) + error, 1,
        file(three_lines)},
       {"entry_into_a_read_only_directory", p, read_only_directory(three_lines),
        entry({k4}) + "9\n0\n",

@@ -2,8 +2,7 @@
 // version, each with status 0, before any menu and without touching "student.txt"; every
 // other argument is ignored, and the dialogue is the one of a program started without
 // any. Output through a pipe, compared byte for byte as GBK.
-#include <unistd.h>
-
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -70,7 +69,7 @@ class CommandLine : public testing::TestWithParam<command_line_case> {};
 TEST_P(CommandLine, Run) {
   const command_line_case& c = GetParam();
   const std::string path = support::built_program(c.program).string();
-  ASSERT_EQ(access(path.c_str(), X_OK), 0) << path << " is not built";
+  ASSERT_TRUE(std::filesystem::is_regular_file(path)) << path << " is not built";
 
   run_request request;
   request.program = path;

@@ -34,6 +34,9 @@ inline file_state null_device() { return {file_state::kind::null_device, ""}; }
 inline file_state read_only_file(std::string text) {
   return {file_state::kind::read_only_file, std::move(text)};
 }
+inline file_state held_open_file(std::string text) {
+  return {file_state::kind::held_open_file, std::move(text)};
+}
 inline file_state read_only_directory(std::string text) {
   return {file_state::kind::read_only_directory, std::move(text)};
 }

@@ -1,8 +1,8 @@
 // Runs every scripted session against the built program and compares the exact bytes of
 // standard output, the exit status, "student.txt" and the working directory.
-#include <unistd.h>
-
 #include <algorithm>
+#include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,6 +12,7 @@
 #include "dialogue_case.h"
 #include "program_run.h"
 #include "screen.h"
+#include "support/child.h"
 #include "support/text.h"
 
 namespace dialogue {
@@ -31,6 +32,7 @@ std::string describe(const file_state& state) {
     case file_state::kind::other: return "student.txt is something else";
     case file_state::kind::read_only_file:
     case file_state::kind::read_only_directory: return "student.txt is read-only";
+    case file_state::kind::held_open_file: return "student.txt is held open";
     case file_state::kind::regular: break;
   }
   return "student.txt holds " + std::to_string(state.bytes.size()) + " bytes:\n" +
@@ -101,10 +103,28 @@ void PrintTo(const dialogue_case& c, std::ostream* os) { *os << c.name; }
 
 namespace {
 
+// What the case asks the platform for beyond plain files and directories.
+std::optional<support::facility> needs(const dialogue_case& c) {
+  if (c.file_size_limit >= 0) return support::facility::file_size_limit;
+  switch (c.before.what) {
+    case file_state::kind::full_device:
+    case file_state::kind::null_device: return support::facility::device_links;
+    case file_state::kind::read_only_file: return support::facility::read_only_file;
+    case file_state::kind::read_only_directory: return support::facility::read_only_directory;
+    case file_state::kind::held_open_file: return support::facility::held_open_file;
+    default: return std::nullopt;
+  }
+}
+
 // Runs the session of `c` and compares everything it shows and leaves behind.
 void expect_session(const dialogue_case& c) {
   const std::string path = built_program(c.program).string();
-  ASSERT_EQ(access(path.c_str(), X_OK), 0) << path << " is not built";
+  ASSERT_TRUE(std::filesystem::is_regular_file(path)) << path << " is not built";
+  if (const std::optional<support::facility> need = needs(c)) {
+    const std::string missing = support::missing_here(*need);
+    if (!missing.empty()) GTEST_SKIP() << missing;
+  }
+
   const std::string expected_output = gbk_with_raw_bytes(c.output);
   run_request request;
   request.program = path;

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 
 #include "support/child.h"
@@ -27,7 +28,9 @@ constexpr auto kHoldQuiet = std::chrono::milliseconds(300);
 using support::read_file;
 using support::write_file;
 
-void lay_out(const fs::path& record_file, const file_state& before) {
+// Lays out `before` at `record_file`; the hold of a held file is kept in `hold`.
+void lay_out(const fs::path& record_file, const file_state& before,
+             std::optional<support::exclusive_hold>& hold) {
   switch (before.what) {
     case file_state::kind::absent:
       break;
@@ -56,6 +59,10 @@ void lay_out(const fs::path& record_file, const file_state& before) {
                             fs::perms::group_exec | fs::perms::others_read |
                             fs::perms::others_exec);
       }
+      break;
+    case file_state::kind::held_open_file:
+      write_file(record_file, before.bytes);
+      hold.emplace(record_file);
       break;
     case file_state::kind::other:
       throw std::invalid_argument("cannot lay out an unknown kind of file");
@@ -142,7 +149,8 @@ run_result run_program(const run_request& request) {
   fs::create_directory(work);
   lay_traps(bin, commands);
   const fs::path record_file = work / "student.txt";
-  lay_out(record_file, request.before);
+  std::optional<support::exclusive_hold> hold;
+  lay_out(record_file, request.before, hold);
 
   support::child_setup setup;
   setup.program = request.program;
@@ -166,6 +174,7 @@ run_result run_program(const run_request& request) {
     result.output = program.output();
     result.errors = program.errors();
   }
+  hold.reset();
   result.file = look_at(record_file);
   result.strays = support::strays(work);
   result.commands = read_file(commands);

@@ -24,6 +24,9 @@ struct file_state {
     // of `bytes`, in a writable directory, or in a read-only one.
     read_only_file,
     read_only_directory,
+    // A file of `bytes` that another process (the test) holds open while the program
+    // runs, as an editor may, sharing nothing: no reading, writing or deletion.
+    held_open_file,
     other,        // anything else found after a run
   };
   kind what = kind::absent;

@@ -1,5 +1,7 @@
 #include "support/child.h"
 
+#include "support/child_io.h"
+
 namespace support {
 
 std::string run_status::describe() const {
@@ -25,6 +27,26 @@ child_setup run_in(std::filesystem::path program, std::filesystem::path director
   setup.environment = this_environment();
   return setup;
 }
+
+void child::send(std::string bytes) {
+  child_io& io = this->io();
+  if (io.pending.empty()) {
+    io.pending = std::move(bytes);
+  } else {
+    io.pending += bytes;
+  }
+}
+
+bool child::input_written() const { return io().input_done(); }
+
+void child::on_output(std::function<void(std::string_view)> consume) {
+  io().consume = std::move(consume);
+}
+
+bool child::output_ended() const { return io().output_ended; }
+bool child::errors_ended() const { return io().errors_ended; }
+const std::string& child::output() const { return io().output_bytes; }
+const std::string& child::errors() const { return io().error_bytes; }
 
 run_status child::finish(time_point until) {
   close_input();

@@ -1,8 +1,8 @@
 // A program under test run as a child process: where its standard streams go, its
 // environment, working directory and limits; the bytes it is given and the bytes it
 // writes; and how it ended. Every runner of the tests starts its programs through this.
-// Nothing here names a system call: the form for POSIX systems is child_posix.cc, and a
-// Windows form would stand beside it.
+// Nothing here names a system call: the form for POSIX systems is child_posix.cc, the
+// Windows form child_win32.cc.
 #ifndef TESTS_SUPPORT_CHILD_H_
 #define TESTS_SUPPORT_CHILD_H_
 
@@ -18,6 +18,8 @@
 #include <vector>
 
 namespace support {
+
+struct child_io;
 
 // How a program ended, or why the test ended it.
 class run_status {
@@ -59,6 +61,18 @@ std::filesystem::path built_program(std::string_view name);
 std::vector<std::string> this_environment();
 // Sets NAME=value in `environment`, in the place of every entry of that name.
 void set_variable(std::vector<std::string>& environment, std::string_view assignment);
+
+// What a test may ask the platform to set up around a program, where not every platform
+// can.
+enum class facility {
+  device_links,         // student.txt as a symbolic link to /dev/full or /dev/null
+  read_only_file,       // a read-only file that bars this process from writing it
+  read_only_directory,  // a directory whose permissions bar creating files in it
+  file_size_limit,      // the largest file a program may write
+  held_open_file,       // a file another process holds open, sharing nothing
+};
+// Why `f` cannot be had here; empty when it can.
+std::string missing_here(facility f);
 
 // The platform's descriptor or handle of an open file, for a stream a test sets up itself.
 #ifdef _WIN32
@@ -114,6 +128,21 @@ struct child_setup {
   // A session of its own with the terminal it is given (on its input, else its output) as
   // its controlling terminal, as a login shell starts a program.
   bool own_session = false;
+};
+
+// A file held open by this process as an editor (Notepad, Excel) may hold it, here
+// sharing nothing with any other opener (no reading, writing or deletion), until this is
+// destroyed. Throws std::system_error where
+// the platform has no such holds (facility::held_open_file).
+class exclusive_hold {
+ public:
+  explicit exclusive_hold(const std::filesystem::path& file);
+  ~exclusive_hold();
+  exclusive_hold(const exclusive_hold&) = delete;
+  exclusive_hold& operator=(const exclusive_hold&) = delete;
+
+ private:
+  [[maybe_unused]] native_handle handle_{};  // where the platform has such holds
 };
 
 // `program` to run in `directory` with this process's environment, its streams on pipes.
@@ -179,7 +208,8 @@ class child {
   std::optional<run_status> end();
 
  private:
-  struct state;
+  struct state;  // the platform's, a child_io
+  child_io& io() const;
   std::unique_ptr<state> state_;
 };
 

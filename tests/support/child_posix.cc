@@ -23,6 +23,7 @@
 #include <system_error>
 #include <utility>
 
+#include "support/child_io.h"
 #include "support/files.h"
 
 extern char** environ;
@@ -31,8 +32,6 @@ namespace support {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr std::size_t kKeptErrors = 1 << 16;
 
 // A descriptor that closes itself.
 class descriptor {
@@ -132,23 +131,31 @@ run_status status_of(int wait_status) {
 
 fs::path built_program(std::string_view name) { return fs::path(LAB_PROGRAM_DIR) / name; }
 
+std::string missing_here(facility f) {
+  // Read-only files and directories bar no one running as root, so such a program runs as
+  // an ordinary user then (support/users.h).
+  if (f == facility::held_open_file) return "an open file bars no other opener here";
+  return "";
+}
+
+exclusive_hold::exclusive_hold(const fs::path& file) {
+  throw std::system_error(std::make_error_code(std::errc::not_supported),
+                          "no exclusive hold on " + file.string());
+}
+
+exclusive_hold::~exclusive_hold() = default;
+
 std::vector<std::string> this_environment() {
   std::vector<std::string> variables;
   for (char** at = environ; *at != nullptr; ++at) variables.emplace_back(*at);
   return variables;
 }
 
-struct child::state {
+struct child::state : child_io {
   pid_t pid = -1;
   std::optional<run_status> status;  // once waited for
   bool ended_here = false;           // by end()
   stream_ends input, output, errors;
-  std::string pending;  // sent; the first `written` bytes of it are in the input
-  std::size_t written = 0;
-  bool close_when_written = false;
-  std::string output_bytes, error_bytes;
-  bool output_ended = false, errors_ended = false;
-  std::function<void(std::string_view)> consume;
 
   // Kills the program if it has not been waited for yet, and waits for it; true when
   // the kill ended it.
@@ -163,11 +170,6 @@ struct child::state {
     return ended_here;
   }
 
-  bool input_done() const { return written == pending.size(); }
-  void input_gone() {
-    pending.clear();
-    written = 0;
-  }
   void close_input() {
     input.test_owned.reset();
     input.test_fd = -1;
@@ -262,20 +264,12 @@ child::child(const child_setup& setup) : state_(std::make_unique<state>()) {
 
 child::~child() { state_->kill_and_wait(); }
 
-void child::send(std::string bytes) {
-  if (state_->pending.empty()) {
-    state_->pending = std::move(bytes);
-  } else {
-    state_->pending += bytes;
-  }
-}
+child_io& child::io() const { return *state_; }
 
 void child::close_input() {
   state_->close_when_written = true;
   if (state_->input_done()) state_->close_input();
 }
-
-bool child::input_written() const { return state_->input_done(); }
 
 void child::close_output() {
   state_->output.test_owned.reset();
@@ -285,10 +279,6 @@ void child::close_output() {
 
 void child::hang_up() {
   if (!state_->status) ::kill(state_->pid, SIGHUP);
-}
-
-void child::on_output(std::function<void(std::string_view)> consume) {
-  state_->consume = std::move(consume);
 }
 
 bool child::pump(time_point until) {
@@ -335,11 +325,6 @@ bool child::pump(time_point until) {
   }
   return true;
 }
-
-bool child::output_ended() const { return state_->output_ended; }
-bool child::errors_ended() const { return state_->errors_ended; }
-const std::string& child::output() const { return state_->output_bytes; }
-const std::string& child::errors() const { return state_->error_bytes; }
 
 child::input_wait child::waits_for_input() const {
   if (!state_->input_done() || state_->status) return input_wait::no;

@@ -36,16 +36,18 @@ std::vector<std::string> strays(const fs::path& dir) {
 
 namespace {
 
-// Gives the owner back every permission on `dir` and on each directory inside, so that
-// all of it can be removed.
+// Gives the owner back every permission on `dir` and on each directory inside, and the
+// write permission on each file (Windows removes no read-only file), so that all of it can
+// be removed.
 void make_removable(const fs::path& dir) {
   std::error_code ignored;
   fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ignored);
   for (auto at = fs::recursive_directory_iterator(dir, ignored);
        at != fs::recursive_directory_iterator(); at.increment(ignored)) {
-    if (at->is_directory(ignored) && !at->is_symlink(ignored)) {
-      fs::permissions(at->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-    }
+    if (at->is_symlink(ignored)) continue;
+    const bool directory = at->is_directory(ignored);
+    fs::permissions(at->path(), directory ? fs::perms::owner_all : fs::perms::owner_write,
+                    fs::perm_options::add, ignored);
   }
 }
 

@@ -16,6 +16,9 @@ enum class line_mode {
   // As exact, but input is not gathered into lines either: the program gets the bytes
   // as they arrive, so a line may be longer than a canonical terminal's 4095 bytes.
   unbuffered,
+  // As unbuffered, and a carriage return stays one: the program reads the keys as typed,
+  // as a console program (Wine's console on the terminal) does.
+  keys,
   // As a person's terminal is set: typed lines are echoed, and every "\n" shown (the
   // program's and the echo's) reaches the screen as "\r\n".
   cooked,

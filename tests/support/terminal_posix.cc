@@ -42,11 +42,13 @@ pseudo_terminal::pseudo_terminal(line_mode mode)
   }
   settings.c_iflag &= ~(ISTRIP | IXON | INLCR | IGNCR);
   settings.c_lflag |= ICANON;
-  if (mode == line_mode::exact || mode == line_mode::unbuffered) {
+  const bool unbuffered = mode == line_mode::unbuffered || mode == line_mode::keys;
+  if (mode == line_mode::exact || unbuffered) {
     settings.c_lflag &= ~(ECHO | ECHONL);
     settings.c_oflag &= ~OPOST;
   }
-  if (mode == line_mode::unbuffered) {
+  if (mode == line_mode::keys) settings.c_iflag &= ~ICRNL;
+  if (unbuffered) {
     settings.c_lflag &= ~ICANON;
     settings.c_cc[VMIN] = 1;
     settings.c_cc[VTIME] = 0;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/child.h"
@@ -52,6 +53,22 @@ struct run_outcome {
 std::string transcript(const std::vector<step>& steps, line_mode mode);
 
 run_outcome run_on_terminal(const run_setup& setup, const std::vector<step>& steps);
+
+// The Windows form of a program (`setup.program`, a .exe) run by `wine` (a command that
+// takes the program and its arguments) on the pseudo-terminal, which Wine presents to it
+// as a console. Each line typed ends in a carriage return, as Enter sends it there.
+run_outcome run_on_wine_console(const run_setup& setup, const std::filesystem::path& wine,
+                                const std::vector<step>& steps);
+
+// The erase of the whole screen, which each clear of the programs holds.
+inline constexpr std::string_view kEraseScreen = "\x1b[2J";
+// What console_text() makes of it.
+inline constexpr std::string_view kClearMark = "<clear>";
+// The text a console under Wine shows, as a test compares it: each erase of the screen
+// as kClearMark, every other escape sequence (the rest of a clear, and Wine's own redraws
+// of the cursor and of line ends) and every carriage return left out, every run of blanks
+// (spaces and tabs) one space, none at the end of a line; the echo of typed lines stays.
+std::string console_text(std::string_view bytes);
 
 }  // namespace terminal_test
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <locale.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -369,6 +370,51 @@ TEST_P(TerminalDialogue, ShowsStoresAndEndsExactly) {
 INSTANTIATE_TEST_SUITE_P(Programs, TerminalDialogue, testing::ValuesIn(all_cases()),
                          [](const testing::TestParamInfo<terminal_case>& info) {
                            return info.param.name;
+                         });
+
+// The Windows programs under Wine on the pseudo-terminal, which Wine makes a console of
+// (its output code page 437, UTF-8 through WriteConsoleW and ReadConsoleW in the UTF-8
+// locale): every choice in turn shows the menu in Chinese, a name typed in Chinese is
+// stored as GBK and found by the name look-up, and only the served choices clear the
+// screen. The Windows build tree is named by LAB_WINDOWS_BUILD; its wine_run.sh starts a
+// program under Wine in that tree's prefix.
+constexpr const char* kWine = "/usr/lib/wine/wine64";
+
+class WineConsole : public testing::TestWithParam<version> {};
+
+TEST_P(WineConsole, ShowsStoresFindsAndClearsAsOnATerminal) {
+  const char* build = std::getenv("LAB_WINDOWS_BUILD");
+  if (build == nullptr || *build == '\0') {
+    GTEST_SKIP() << "LAB_WINDOWS_BUILD names no Windows build tree (.ci/windows sets it)";
+  }
+  const std::filesystem::path tree(build);
+  const std::filesystem::path program = tree / (program_of(GetParam()) + ".exe");
+  const std::filesystem::path wine_run = tree / "wine_run.sh";
+  if (!std::filesystem::exists(kWine)) GTEST_SKIP() << kWine << " is not installed";
+  if (!std::filesystem::exists(program) || !std::filesystem::exists(wine_run)) {
+    GTEST_SKIP() << tree << " holds no " << program.filename() << " and wine_run.sh";
+  }
+  if (!utf8_locale_available()) GTEST_SKIP() << "the C.UTF-8 locale is not installed";
+
+  const terminal_case c = every_choice(GetParam(), kUtf8Locale);
+  run_setup setup;
+  setup.program = program;
+  setup.locale = kUtf8Locale;
+  setup.mode = line_mode::keys;
+  const run_outcome got = run_on_wine_console(setup, wine_run, c.steps);
+  EXPECT_EQ(got.stalled, "");
+  std::string want;
+  for (const step& s : c.steps) want += console_text(s.shown) + console_text(s.typed);
+  const std::string shown = console_text(got.output);
+  EXPECT_TRUE(shown == want) << first_difference(shown, want);
+  EXPECT_EQ(got.status, c.status);
+  EXPECT_EQ(got.record_file, c.file_after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, WineConsole,
+                         testing::Values(version::v30, version::v20, version::v10),
+                         [](const testing::TestParamInfo<version>& info) {
+                           return program_of(info.param);
                          });
 
 // The usage of each program, asked for with "--help" on a terminal, is shown as the
