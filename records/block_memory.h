@@ -5,29 +5,49 @@
 // time of loading. So a new block asks the system to put in all of its pages in one call,
 // which does the same work at a fraction of the cost; a system without such a call puts
 // them in one fault at a time. Either way the whole block becomes resident, so blocks stay
-// small enough (see record_list) for the unused rest of the newest one not to matter. How
-// each platform puts the pages in is in block_memory_<platform>.cc.
+// small enough (see record_list) for the unused rest of the newest one not to matter.
+//
+// A block of a large page's size or more starts on a large page's boundary, so that the
+// system may back it with large pages where it offers them: a two-megabyte page is one
+// fault and one mapping instead of 512. Measured loading a million records ("3 N 0"):
+// 23 % less time, minor page faults from 17,800 to 800. How each platform puts the
+// pages in is in block_memory_<platform>.cc.
 #ifndef RECORDS_BLOCK_MEMORY_H_
 #define RECORDS_BLOCK_MEMORY_H_
 
 #include <cstddef>
 #include <memory>
+#include <new>
 
-// Asks the system to make the pages of `bytes` bytes at `data` resident and writable now;
-// only the whole pages inside them are concerned. A request refused changes nothing.
+// Asks the system to make the pages of `bytes` bytes at `data` resident and writable now,
+// in large pages where whole ones fit and the system offers them; only the whole pages
+// inside them are concerned. A request refused changes nothing.
 void memory_populate(void* data, std::size_t bytes);
+
+// The size of a large page, and the alignment of a block of at least that size.
+inline constexpr std::size_t kLargePage = std::size_t{1} << 21;
 
 class memory_block {
  public:
   explicit memory_block(std::size_t bytes)
-      : data_(std::make_unique_for_overwrite<std::byte[]>(bytes)) {
+      : data_(allocate(bytes), release{alignment(bytes)}) {
     memory_populate(data_.get(), bytes);
   }
 
   void* data() const { return data_.get(); }
 
  private:
-  std::unique_ptr<std::byte[]> data_;
+  static std::align_val_t alignment(std::size_t bytes) {
+    return std::align_val_t{bytes >= kLargePage ? kLargePage : alignof(std::max_align_t)};
+  }
+  static std::byte* allocate(std::size_t bytes) {
+    return static_cast<std::byte*>(::operator new(bytes, alignment(bytes)));
+  }
+  struct release {
+    std::align_val_t alignment;
+    void operator()(std::byte* data) const { ::operator delete(data, alignment); }
+  };
+  std::unique_ptr<std::byte, release> data_;
 };
 
 #endif  // RECORDS_BLOCK_MEMORY_H_

@@ -32,6 +32,14 @@ class text_field {
   // the field is left empty (the token begins with a NUL byte): an empty text could not
   // stand in the record file as a field of its own, so such a token does not fit.
   bool assign(std::string_view token);
+  // assign() for a token of 1 to 19 bytes, none of them NUL, as the loader's scan of a
+  // record finds most texts: stored whole, without the search for a NUL byte and the
+  // cut (see record_load.cc for what it gains).
+  void assign_short(std::string_view token) {
+    bytes_.fill('\0');
+    token.copy(bytes_.data(), token.size());
+    length_ = static_cast<unsigned char>(token.size());
+  }
 
   std::string_view view() const { return {bytes_.data(), length_}; }
   // All kSize bytes: the text, then NUL bytes.

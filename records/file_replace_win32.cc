@@ -175,5 +175,18 @@ bool file_replace(const std::filesystem::path& path,
   return true;
 }
 
-// The file's identity is not recorded here yet, so every write-back writes.
-bool file_unchanged(const std::filesystem::path&, const file_sighting&) { return false; }
+// Looked at under the shared lock that loads take, which waits for an append or a
+// replacement in progress and lets none start meanwhile. A read-only file may be
+// unchanged too: nothing is written to it.
+bool file_unchanged(const std::filesystem::path& path, const file_sighting& expected) {
+  if (expected.what != file_sighting::kind::present) return false;
+  unique_handle file;
+  bool opened = retried([&] {
+    file = file_open(path, GENERIC_READ, OPEN_EXISTING);
+    return file.valid();
+  });
+  file_identity identity;
+  return opened && GetFileType(file.get()) == FILE_TYPE_DISK && lock_file(file.get(), false) &&
+         still_named(file.get(), path) && identity_of(file.get(), identity) &&
+         file_sighting::present(identity) == expected;
+}

@@ -117,9 +117,10 @@ class record_list {
 
  private:
   // Block sizes in bytes: they double from the first up to the largest, which is large
-  // enough to cost few allocations and small enough for its unused rest not to matter.
+  // enough to cost few allocations and small enough for its unused rest not to matter,
+  // and one large page (see block_memory.h).
   static constexpr std::size_t kFirstBlockBytes = std::size_t{1} << 10;
-  static constexpr std::size_t kLargestBlockBytes = std::size_t{1} << 20;
+  static constexpr std::size_t kLargestBlockBytes = kLargePage;
   static_assert(sizeof(node) <= kFirstBlockBytes);
 
   node* allocate() {

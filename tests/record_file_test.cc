@@ -243,6 +243,47 @@ TEST_F(RecordFile, StudebtOpenCutsLongTextsAndKeepsTheFieldsThatFollow) {
   }
 }
 
+// A text is its bytes up to white space, whatever they are, kept whole up to 19 bytes and
+// cut at its first NUL byte; a text that begins with one cannot be a field. Only a text
+// kept byte for byte leaves the file in the written form. The lengths step across the
+// eight bytes that the loader looks at at once.
+TEST_F(RecordFile, StudentLoadKeepsTextBytesUpToTheFirstNulByte) {
+  struct text_case {
+    const char* what;
+    std::string name;
+    std::string kept;  // of the first record's name; empty: the first record is refused
+    bool written;
+  };
+  const std::string zhong = gbk("中");
+  const std::string nul(1, '\0');
+  const text_case cases[] = {
+      {"one byte", "L", "L", true},
+      {"seven bytes", "LiLiLiL", "LiLiLiL", true},
+      {"eight bytes", "LiLiLiLi", "LiLiLiLi", true},
+      {"nine bytes", "LiLiLiLiL", "LiLiLiLiL", true},
+      {"sixteen bytes", repeat("L", 16), repeat("L", 16), true},
+      {"seventeen bytes", repeat("L", 17), repeat("L", 17), true},
+      {"nineteen bytes", repeat("L", 19), repeat("L", 19), true},
+      {"twenty bytes", repeat("L", 20), repeat("L", 19), false},
+      {"nine characters", repeat(zhong, 9), repeat(zhong, 9), true},
+      {"control bytes that are no white space", "a\x01\x1f" "b\x7f", "a\x01\x1f" "b\x7f", true},
+      {"a NUL byte inside", "Li" + nul + "Wu", "Li", false},
+      {"a NUL byte at the ninth byte", "LiLiLiLi" + nul, "LiLiLiLi", false},
+      {"a NUL byte behind the 19th", repeat("L", 19) + nul + "x", repeat("L", 19), false},
+      {"a NUL byte first", nul + "Li", "", false},
+  };
+  for (const text_case& c : cases) {
+    write_content("7 c3 " + c.name + " 8 30 10 15 8 c4 Wu 9 0 9 5\n");
+    loaded_records loaded = student_load(dir_);
+    std::vector<student10> expected;
+    if (!c.kept.empty()) {
+      expected = {make10(7, "c3", c.kept, 8, 30, 10, 15), make10(8, "c4", "Wu", 9, 0, 9, 5)};
+    }
+    EXPECT_EQ(records_of(loaded.list), expected) << c.what;
+    EXPECT_EQ(loaded.file.written_form, c.written) << c.what;
+  }
+}
+
 // --- What the writers keep of a file they did not write whole ---
 
 TEST_F(RecordFile, AppendAfterALastLineWithoutLineBreakStartsANewLine) {
