@@ -46,14 +46,6 @@ void roll_back(int fd, const std::filesystem::path& path, off_t size, bool creat
   (void)!::fdatasync(fd);
 }
 
-// Writes to a device or a pipe as it is: no lock, nothing to go back to.
-bool write_in_place(unique_fd fd, const std::function<bool(byte_sink&)>& write) {
-  if (!make_blocking(fd.get())) return false;
-  fd_sink sink(fd.get());
-  bool written = write(sink);
-  return fd.close() && written;
-}
-
 }  // namespace
 
 bool file_append(const std::filesystem::path& path,

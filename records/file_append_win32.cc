@@ -42,13 +42,6 @@ void roll_back(HANDLE file, std::uint64_t size, bool created) {
   FlushFileBuffers(file);
 }
 
-// Writes to a device or a pipe as it is: no lock, nothing to go back to.
-bool write_in_place(unique_handle file, const std::function<bool(byte_sink&)>& write) {
-  handle_sink sink(file.get());
-  bool written = write(sink);
-  return file.close() && written;
-}
-
 }  // namespace
 
 bool file_append(const std::filesystem::path& path,

@@ -20,16 +20,6 @@
 
 namespace {
 
-// Writes in place, as to a device or a pipe that cannot be replaced.
-bool write_in_place(const std::filesystem::path& path,
-                    const std::function<bool(byte_sink&)>& write) {
-  unique_fd fd(::open(path.c_str(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
-  if (fd.get() < 0 || !make_blocking(fd.get())) return false;
-  fd_sink sink(fd.get());
-  bool written = write(sink);
-  return fd.close() && written;
-}
-
 // Copies the bytes of `fd` from `from` to its end into `sink`.
 bool copy_rest(int fd, std::uint64_t from, byte_sink& sink) {
   write_buffer storage;
@@ -107,7 +97,9 @@ bool file_replace(const std::filesystem::path& link,
   if (exists && !S_ISREG(old.status.st_mode)) {
     // A device keeps no content to lose: no lock, nothing to compare.
     old.fd = unique_fd();
-    return write_in_place(path, write);
+    return write_in_place(
+        unique_fd(::open(path.c_str(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC)),
+        write);
   }
   if (request.expected.what != file_sighting::kind::none && !(request.expected == old.sighting)) {
     return false;

@@ -49,16 +49,6 @@ bool copy_rest(HANDLE file, std::uint64_t from, byte_sink& sink) {
   }
 }
 
-// Writes in place, as to a device that cannot be replaced.
-bool write_in_place(const std::filesystem::path& path,
-                    const std::function<bool(byte_sink&)>& write) {
-  unique_handle file = file_open(path, GENERIC_WRITE, OPEN_EXISTING);
-  if (!file.valid()) return false;
-  handle_sink sink(file.get());
-  bool written = write(sink);
-  return file.close() && written;
-}
-
 // The file found under `path`, opened and locked: absent, or present and still named so.
 struct found_file {
   unique_handle file;
@@ -114,7 +104,7 @@ bool file_replace(const std::filesystem::path& path,
   if (old.device) {
     // A device keeps no content to lose: no lock, nothing to compare.
     old.file = unique_handle();
-    return write_in_place(path, write);
+    return write_in_place(file_open(path, GENERIC_WRITE, OPEN_EXISTING), write);
   }
   if (request.expected.what != file_sighting::kind::none && !(request.expected == old.sighting)) {
     return false;

@@ -79,6 +79,13 @@ bool make_blocking(int fd) {
   return flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
 }
 
+bool write_in_place(unique_fd fd, const std::function<bool(byte_sink&)>& write) {
+  if (fd.get() < 0 || !make_blocking(fd.get())) return false;
+  fd_sink sink(fd.get());
+  bool written = write(sink);
+  return fd.close() && written;
+}
+
 bool sync_directory(const std::filesystem::path& path) {
   std::filesystem::path parent = path.parent_path();
   unique_fd directory(::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));

@@ -6,10 +6,13 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 #include <sys/stat.h>
 
+#include "records/byte_stream.h"
+#include "records/byte_stream_posix.h"
 #include "records/file_identity.h"
 
 // While it lives, SIGINT, SIGTERM, SIGHUP and SIGQUIT wait (they take effect when it is
@@ -45,6 +48,10 @@ file_identity identity_of(const struct stat& status);
 
 // Clears O_NONBLOCK, which the open used so that a FIFO or device does not hang it.
 bool make_blocking(int fd);
+
+// Writes to a device or a pipe, opened at `fd` (or -1, a failed open), as it is: no lock,
+// nothing to go back to, nothing to replace.
+bool write_in_place(unique_fd fd, const std::function<bool(byte_sink&)>& write);
 
 // Brings the directory of `path` to the disk, so that a name created or renamed in it
 // stays.

@@ -48,3 +48,10 @@ bool passing_refusal(DWORD error) {
   return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
          error == ERROR_ACCESS_DENIED;
 }
+
+bool write_in_place(unique_handle file, const std::function<bool(byte_sink&)>& write) {
+  if (!file.valid()) return false;
+  handle_sink sink(file.get());
+  bool written = write(sink);
+  return file.close() && written;
+}

@@ -6,9 +6,12 @@
 #define RECORDS_FILE_SAFETY_WIN32_H_
 
 #include <filesystem>
+#include <functional>
 
 #include <windows.h>
 
+#include "records/byte_stream.h"
+#include "records/byte_stream_win32.h"
 #include "records/file_identity.h"
 
 // While it lives, the file is being changed: an interruption (Ctrl-C, Ctrl-Break, the
@@ -35,6 +38,10 @@ bool identity_of(HANDLE file, file_identity& identity);
 // Whether the name `path` still names the file open at `file` (false when it is gone or
 // names another file, as after a replacement).
 bool still_named(HANDLE file, const std::filesystem::path& path);
+
+// Writes to a device or a pipe, open as `file` (or not valid, a failed open), as it is: no
+// lock, nothing to go back to, nothing to replace.
+bool write_in_place(unique_handle file, const std::function<bool(byte_sink&)>& write);
 
 // Whether `error` is one that another program holding the file for a moment may cause.
 bool passing_refusal(DWORD error);
