@@ -70,10 +70,19 @@ class exec_args {
   exec_args(const exec_args&) = delete;
   exec_args& operator=(const exec_args&) = delete;
 
-  [[noreturn]] void exec() const {
-    ::execve(program_.c_str(), argv_.data(), envp_.data());
+  // `opened` is the program opened (O_PATH) by the user that started the child, or -1: a
+  // program run as another user is started through it, so that the folders on the way to
+  // it need not let that user in (a build tree in a private folder, say).
+  [[noreturn]] void exec(int opened) const {
+    if (opened >= 0) {
+      ::execveat(opened, "", argv_.data(), envp_.data(), AT_EMPTY_PATH);
+    } else {
+      ::execve(program_.c_str(), argv_.data(), envp_.data());
+    }
     ::_exit(127);
   }
+
+  const std::string& program() const { return program_; }
 
  private:
   std::string program_;
@@ -245,12 +254,16 @@ child::child(const child_setup& setup) : state_(std::make_unique<state>()) {
     for (auto [from, to] : {std::pair{in, STDIN_FILENO}, {out, STDOUT_FILENO}, {err, STDERR_FILENO}}) {
       if (from < 0 ? ::close(to) != 0 && errno != EBADF : ::dup2(from, to) < 0) ::_exit(126);
     }
-    if (!setup.user.empty() &&
-        (::setgroups(0, nullptr) != 0 || ::setgid(group_id) != 0 || ::setuid(user_id) != 0)) {
-      ::_exit(126);
+    int opened = -1;
+    if (!setup.user.empty()) {
+      opened = ::open(program.program().c_str(), O_PATH | O_CLOEXEC);
+      if (opened < 0) ::_exit(127);
+      if (::setgroups(0, nullptr) != 0 || ::setgid(group_id) != 0 || ::setuid(user_id) != 0) {
+        ::_exit(126);
+      }
     }
     if (::chdir(directory.c_str()) != 0) ::_exit(126);
-    program.exec();
+    program.exec(opened);
   }
   for (stream_ends* ends : {&s.input, &s.output, &s.errors}) ends->child_owned.reset();
   // Input is written as far as it goes without waiting: a program that writes while the
