@@ -40,6 +40,16 @@ class text_field {
     token.copy(bytes_.data(), token.size());
     length_ = static_cast<unsigned char>(token.size());
   }
+  // assign_short() for a token of `length` bytes at `token` inside a larger buffer that
+  // holds at least kSize bytes from there on: all kSize bytes are copied, those behind
+  // the text masked to NUL, a copy of fixed size where one of the token's own length is
+  // a library call (see record_load.cc for what it gains).
+  void assign_short_in_place(const char* token, std::size_t length) {
+    for (std::size_t i = 0; i < kSize; ++i) {
+      bytes_[i] = static_cast<char>(token[i] & kKeepMask[kSize - length + i]);
+    }
+    length_ = static_cast<unsigned char>(length);
+  }
 
   std::string_view view() const { return {bytes_.data(), length_}; }
   // All kSize bytes: the text, then NUL bytes.
@@ -49,6 +59,14 @@ class text_field {
   }
 
  private:
+  // kSize bytes that keep a byte, then kSize that clear it: from kSize - n on, a mask
+  // that keeps the first n bytes of kSize.
+  static constexpr std::array<char, 2 * kSize> kKeepMask = [] {
+    std::array<char, 2 * kSize> mask{};
+    for (std::size_t i = 0; i < kSize; ++i) mask[i] = static_cast<char>(0xFF);
+    return mask;
+  }();
+
   std::array<char, kSize> bytes_{};
   unsigned char length_ = 0;
 };
