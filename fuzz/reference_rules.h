@@ -63,6 +63,37 @@ inline std::string text_field_bytes(std::string_view token) {
   }
 }
 
+// A record of the 1.0 file as these rules read it.
+struct record10 {
+  int32_t no;
+  std::string classno, name;
+  int32_t times[4];
+};
+
+// The records in a 1.0 file: seven tokens each, up to the first seven that do not make
+// one (a number, two texts that keep a byte, four numbers) and not what follows.
+inline std::vector<record10> records10(std::string_view file) {
+  std::vector<std::string_view> found = tokens(file);
+  std::vector<record10> records;
+  for (std::size_t at = 0; at + 7 <= found.size(); at += 7) {
+    record10 record;
+    auto no = number(found[at]);
+    record.classno = text_field_bytes(found[at + 1]);
+    record.name = text_field_bytes(found[at + 2]);
+    if (!no || record.classno.empty() || record.name.empty()) break;
+    record.no = *no;
+    bool whole = true;
+    for (int i = 0; i < 4 && whole; ++i) {
+      auto time = number(found[at + 3 + i]);
+      whole = time.has_value();
+      if (whole) record.times[i] = *time;
+    }
+    if (!whole) break;
+    records.push_back(record);
+  }
+  return records;
+}
+
 }  // namespace reference
 
 #endif  // FUZZ_REFERENCE_RULES_H_

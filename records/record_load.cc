@@ -104,7 +104,7 @@ class written_record_scanner {
 
 #ifdef __SSE2__
   // The same for 64 bytes in the view, sixteen at a time (SSE2, which every x86-64
-  // processor has; eight at a time with 64-bit words gained nothing over the loop). The bytes that end a field
+  // processor has; elsewhere they are looked at one by one). The bytes that end a field
   // are all at or below ' ': those and the spaces are found at once, and only the few
   // others at or below ' ' are looked up one by one.
   static std::uint64_t field_end_bits_sse2(const char* from) {

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fuzz/reference_rules.h"
 #include "record_file_fixture.h"
 #include "records/record_list.h"
 #include "records/student.h"
@@ -394,6 +395,76 @@ TEST_F(RecordFile, LoadTellsTheWrittenFormOfALongFileWhereverItDiffers) {
       EXPECT_FALSE(loaded.file.written_form) << "byte " << space << " as " << int{other};
       EXPECT_EQ(loaded.list.size(), records.size());
     }
+  }
+}
+
+// The loader finds where a record's fields end 64 bytes at a time from the record's start,
+// sixteen at a time within them and one at a time in the last bytes of the file, and reads
+// token by token what it does not take. Records whose fields end anywhere in those, with
+// every kind of field and separator, are read as the token rules read them, and the file
+// is told in the written form exactly when writing its records gives its bytes.
+TEST_F(RecordFile, LoadReadsRecordsAsTheTokenRulesDoWhereverTheirFieldsEnd) {
+  const std::string nul(1, '\0');
+  // A short record, and one of 99 bytes whose last fields end behind its first 64.
+  const std::vector<std::vector<std::string>> shapes = {
+      {"7", "c3", "Li", "8", "30", "10", "15"},
+      {"-2147483648", repeat("k", 19), gbk("欧阳东方明月清风长") + "x", "-2147483648",
+       "2147483647", "-1000000000", "1000000000"},
+  };
+  // What a field may be instead, as written and not: control bytes, NUL bytes, texts of
+  // 8, 16, 19 and 20 bytes, GBK characters over the 19th byte.
+  const std::vector<std::string> numbers = {"0", "-1", "99", "20236357", "+5", "08", "-0",
+                                            "2147483648", "-2147483649", "1x", "1" + nul};
+  const std::vector<std::string> texts = {
+      "L", repeat("k", 8), repeat("k", 16), repeat("k", 19), repeat("k", 20),
+      repeat(gbk("中"), 10), "a\x01\x1f" "b", "\x7f\x10", "Li" + nul + "Wu", nul + "Li", "L" + nul};
+  const std::vector<std::string> separators = {"  ", "\t", "\n", "\r\n", "\x01", nul};
+  auto joined = [](const std::vector<std::string>& fields, std::size_t at, const std::string& separator) {
+    std::string bytes = fields[0];
+    for (std::size_t field = 1; field < fields.size(); ++field) {
+      bytes += (field == at ? separator : " ") + fields[field];
+    }
+    return bytes;
+  };
+  std::vector<std::string> variants;
+  for (const std::vector<std::string>& shape : shapes) {
+    variants.push_back(joined(shape, 0, ""));
+    for (std::size_t field = 0; field < shape.size(); ++field) {
+      for (const std::string& other : field == 1 || field == 2 ? texts : numbers) {
+        std::vector<std::string> fields = shape;
+        fields[field] = other;
+        variants.push_back(joined(fields, 0, ""));
+      }
+      if (field > 0) {
+        for (const std::string& separator : separators) variants.push_back(joined(shape, field, separator));
+      }
+    }
+  }
+
+  support::scratch_directory rewritten("record_file_test.");
+  auto check = [&](const std::string& bytes) {
+    write_content(bytes);
+    loaded_records loaded = student_load(dir_);
+    std::vector<student10> expected;
+    for (const reference::record10& r : reference::records10(bytes)) {
+      expected.push_back(make10(r.no, r.classno, r.name, r.times[0], r.times[1], r.times[2], r.times[3]));
+    }
+    EXPECT_EQ(records_of(loaded.list), expected) << support::readable(bytes);
+    EXPECT_TRUE(student_file(loaded.list, rewritten.path()));
+    EXPECT_EQ(loaded.file.written_form, read(rewritten.path() / "student.txt") == bytes)
+        << support::readable(bytes);
+    return loaded.file.written_form;
+  };
+  const std::string behind = joined(shapes[1], 0, "");  // so that 64 bytes follow a record
+  for (const std::string& variant : variants) {
+    // Alone, in the last bytes of the file; before another record; behind one.
+    check(variant + "\n");
+    check(variant + " " + behind + "\n");
+    check(behind + " " + variant + "\n");
+  }
+  for (const std::vector<std::string>& shape : shapes) {
+    EXPECT_TRUE(check(joined(shape, 0, "") + "\n"));
+    EXPECT_TRUE(check(joined(shape, 0, "") + " " + behind + "\n"));
   }
 }
 
