@@ -37,10 +37,11 @@ bool read_field(token_reader& tokens, text_field& field) {
 // The loader's fast way through a record in the written form, all of it in the bytes the
 // reader holds: seven fields separated by single spaces and followed by white space,
 // numbers as they are written (an optional '-' and one to ten digits, no leading zero, no
-// "-0", in range), texts of 1 to 19 bytes. It first finds the seven bytes that end the
-// fields, then takes each field between them; it answers false, having taken nothing, for
-// any other record, which the reading token by token then decides. No record in the
-// written form is left to that reading, so a record it reads is not in the written form.
+// "-0", in range), texts of 1 to 19 bytes. Past any white space before the record, it
+// finds the bytes that end fields 64 at a time and takes each field between two of them;
+// it answers false, having taken nothing, for any other record, which the reading token by
+// token then decides. No record in the written form is left to that reading, so a record
+// it reads is not in the written form.
 //
 // Measured on a million records, against a scanner that went field by field by the token
 // reader's rules (finding each text's end eight bytes at a time) and told the written form
@@ -103,10 +104,10 @@ class written_record_scanner {
   }
 
 #ifdef __SSE2__
-  // The same for 64 bytes in the view, sixteen at a time (SSE2, which every x86-64
-  // processor has; elsewhere they are looked at one by one). The bytes that end a field
-  // are all at or below ' ': those and the spaces are found at once, and only the few
-  // others at or below ' ' are looked up one by one.
+  // The same for 64 bytes in the view, sixteen at a time with SSE2, which every x86-64
+  // processor has (elsewhere the loop above serves). The bytes that end a field are all
+  // at or below ' ': those and the spaces are found at once, and only the few others at
+  // or below ' ' are looked up in the table.
   static std::uint64_t field_end_bits_sse2(const char* from) {
     std::uint64_t stops = 0;
     std::uint64_t spaces = 0;
