@@ -32,19 +32,12 @@ class text_field {
   // the field is left empty (the token begins with a NUL byte): an empty text could not
   // stand in the record file as a field of its own, so such a token does not fit.
   bool assign(std::string_view token);
-  // assign() for a token of 1 to 19 bytes, none of them NUL, as the loader's scan of a
-  // record finds most texts: stored whole, without the search for a NUL byte and the
-  // cut (see record_load.cc for what it gains).
-  void assign_short(std::string_view token) {
-    bytes_.fill('\0');
-    token.copy(bytes_.data(), token.size());
-    length_ = static_cast<unsigned char>(token.size());
-  }
-  // assign_short() for a token of `length` bytes at `token` inside a larger buffer that
-  // holds at least kSize bytes from there on: all kSize bytes are copied, those behind
-  // the text masked to NUL, a copy of fixed size where one of the token's own length is
-  // a library call (see record_load.cc for what it gains).
-  void assign_short_in_place(const char* token, std::size_t length) {
+  // assign() for a token of `length` (1 to 19) bytes at `token`, none of them NUL, as the
+  // loader finds most texts, inside a larger buffer that holds at least kSize bytes from
+  // there on: stored whole, without the search for a NUL byte and the cut, and all kSize
+  // bytes copied with those behind the text masked to NUL, a copy of fixed size where one
+  // of the token's own length is a library call (see record_load.cc for what it gains).
+  void assign_short(const char* token, std::size_t length) {
     for (std::size_t i = 0; i < kSize; ++i) {
       bytes_[i] = static_cast<char>(token[i] & kKeepMask[kSize - length + i]);
     }

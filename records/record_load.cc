@@ -146,14 +146,14 @@ class written_record_scanner {
 
   // A text as written, stored whole: the bytes from `at` to `end`, none of them NUL. A
   // copy of fixed size where the view holds enough bytes: loading a million records
-  // from 65.7 to 55.6 ms against text_field::assign_short().
+  // from 65.7 to 55.6 ms against a copy of the text's own length.
   bool take(const char* at, const char* end, text_field& field) const {
     const auto length = static_cast<std::size_t>(end - at);
     if (length > text_field::kMaxBytes) return false;
     if (end_ - at >= std::ptrdiff_t{text_field::kSize}) {
-      field.assign_short_in_place(at, length);
+      field.assign_short(at, length);
     } else {
-      field.assign_short(std::string_view(at, length));
+      field.assign(std::string_view(at, length));  // in the last bytes of the file
     }
     return true;
   }

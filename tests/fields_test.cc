@@ -72,20 +72,17 @@ TEST(TextField, AssigningAShorterTokenLeavesNothingOfTheLongerOne) {
   EXPECT_NE(field, text_field("L"));
 }
 
-// The loader's ways of storing a short token hold what assign() holds, NUL bytes behind
-// it included, whatever bytes follow the token in the buffer it lies in.
-TEST(TextField, ShortTokensStoredInPlaceHoldTheBytesOfAssign) {
+// A short token stored in place holds what assign() holds, NUL bytes behind it included,
+// whatever bytes follow the token in the buffer it lies in.
+TEST(TextField, ShortTokenStoredInPlaceHoldsTheBytesOfAssign) {
   for (char behind : {'\xFF', 'x', '\0'}) {
     for (std::size_t length = 1; length <= text_field::kMaxBytes; ++length) {
       std::string buffer = repeat(gbk("中"), 10).substr(0, length) + std::string(text_field::kSize, behind);
       const std::string_view token(buffer.data(), length);
       text_field in_place("Zhangsanfengwuji");
-      in_place.assign_short_in_place(buffer.data(), length);
-      text_field short_token("Zhangsanfengwuji");
-      short_token.assign_short(token);
+      in_place.assign_short(buffer.data(), length);
       const text_field assigned(token);
       EXPECT_EQ(in_place.storage(), assigned.storage()) << length << " bytes";
-      EXPECT_EQ(short_token.storage(), assigned.storage()) << length << " bytes";
       EXPECT_EQ(in_place.view(), token) << length << " bytes";
     }
   }
