@@ -246,8 +246,8 @@ TEST_F(RecordFile, StudebtOpenCutsLongTextsAndKeepsTheFieldsThatFollow) {
 
 // A text is its bytes up to white space, whatever they are, kept whole up to 19 bytes and
 // cut at its first NUL byte; a text that begins with one cannot be a field. Only a text
-// kept byte for byte leaves the file in the written form. The lengths step across the
-// eight bytes that the loader looks at at once.
+// kept byte for byte leaves the file in the written form. The lengths step across eight
+// and sixteen bytes, where a scan of several bytes at once divides them.
 TEST_F(RecordFile, StudentLoadKeepsTextBytesUpToTheFirstNulByte) {
   struct text_case {
     const char* what;
