@@ -10,6 +10,7 @@
 #ifndef RECORDS_RECORD_LIST_H_
 #define RECORDS_RECORD_LIST_H_
 
+#include <bit>
 #include <cstddef>
 #include <iterator>
 #include <memory>
@@ -128,6 +129,7 @@ class record_list {
   static constexpr std::size_t kFirstBlockBytes = std::size_t{1} << 10;
   static constexpr std::size_t kLastSmallBlockBytes = std::size_t{64} << 10;
   static constexpr std::size_t kLargeBlockBytes = kLargePage;
+  static constexpr std::size_t kSmallBlocks = std::bit_width(kLastSmallBlockBytes / kFirstBlockBytes);
   static_assert(sizeof(node) <= kFirstBlockBytes);
 
   node* allocate() {
@@ -149,11 +151,14 @@ class record_list {
       } else {
         blocks_.emplace_back(bytes);
       }
-      // The next large block is asked for now, and its pages put in while this one fills:
-      // measured loading a million records, "3 N 0" 98 ms -> 87 ms and "9 0" 129 ms ->
-      // 117 ms, for 2 MiB more at the peak; an entry of a million is no faster, as its
-      // time goes to the dialogue.
-      if (bytes == kLargeBlockBytes) ahead_ = memory_block::ahead(bytes, populator_);
+      // From the second large block on, the next one is asked for now and its pages put
+      // in while this one fills: measured loading a million records, "3 N 0" 98 ms ->
+      // 87 ms and "9 0" 129 ms -> 117 ms, for 2 MiB more at the peak; an entry of a
+      // million is no faster, as its time goes to the dialogue. A list that one large
+      // block holds (10,000 records: 3.7 ms) would only pay for a block it never uses.
+      if (bytes == kLargeBlockBytes && blocks_.size() >= kSmallBlocks + 2) {
+        ahead_ = memory_block::ahead(bytes, populator_);
+      }
       block_bytes_ = bytes;
       unused_ = static_cast<node*>(blocks_.back().data());
       unused_end_ = unused_ + bytes / sizeof(node);
