@@ -49,8 +49,10 @@ struct page_populator::worker {
     for (;;) {
       w.changed.wait(lock, [&w] { return w.busy || w.stopping; });
       if (!w.busy) return nullptr;
+      void* const data = w.data;
+      const std::size_t bytes = w.bytes;
       lock.unlock();
-      memory_populate(w.data, w.bytes);
+      memory_populate(data, bytes);
       lock.lock();
       w.busy = false;
       w.changed.notify_all();
