@@ -129,7 +129,8 @@ class record_list {
   static constexpr std::size_t kFirstBlockBytes = std::size_t{1} << 10;
   static constexpr std::size_t kLastSmallBlockBytes = std::size_t{64} << 10;
   static constexpr std::size_t kLargeBlockBytes = kLargePage;
-  static constexpr std::size_t kSmallBlocks = std::bit_width(kLastSmallBlockBytes / kFirstBlockBytes);
+  static constexpr std::size_t kSmallBlocks =
+      std::bit_width(kLastSmallBlockBytes / kFirstBlockBytes);
   static_assert(sizeof(node) <= kFirstBlockBytes);
 
   node* allocate() {
@@ -174,7 +175,7 @@ class record_list {
   node* unused_end_ = nullptr;
   std::size_t block_bytes_ = 0;
   std::vector<memory_block> blocks_;
-  std::optional<memory_block> ahead_;  // the next large block, once one is in use
+  std::optional<memory_block> ahead_;  // the next large block, from the second on
   // Last, so that its thread is done with ahead_ before that goes.
   page_populator populator_;
 };
