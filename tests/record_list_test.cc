@@ -227,6 +227,39 @@ TEST(RecordList, SwapExchangesWholeLists) {
   EXPECT_EQ(numbers(b), (std::vector<int32_t>{1, 2, 5}));
 }
 
+// Long lists have the pages of their next block put in on a thread of their own: lists
+// exchanged and replaced while that goes on keep their records, and the thread of each
+// list is done before the memory it works on is released.
+TEST(RecordList, LongListsExchangedAndReplacedWhileTheyGrowKeepTheirRecords) {
+  constexpr int32_t kLong = 100'000;  // several large blocks
+  auto long_list = [](int32_t first) {
+    record_list<student> list;
+    for (int32_t no = first; no < first + kLong; ++no) list.append(make(no));
+    return list;
+  };
+  auto expect_run = [](const record_list<student>& list, int32_t first, int32_t count) {
+    int32_t next = first;
+    for (const student& record : list) {
+      if (record != make(next)) {
+        ADD_FAILURE() << "record " << next - first << " of the list starting at " << first;
+        return;
+      }
+      ++next;
+    }
+    EXPECT_EQ(next, first + count);
+  };
+  record_list<student> a = long_list(0);
+  record_list<student> b = long_list(kLong);
+  a.swap(b);
+  for (int32_t no = 2 * kLong; no < 3 * kLong; ++no) a.append(make(no));
+  expect_run(a, kLong, 2 * kLong);
+  expect_run(b, 0, kLong);
+  b = std::move(a);
+  a = long_list(5 * kLong);
+  expect_run(b, kLong, 2 * kLong);
+  expect_run(a, 5 * kLong, kLong);
+}
+
 TEST(RecordList, ListOfMillionsIsWalkedAndReleasedWithoutRecursion) {
   constexpr int32_t kCount = 3'000'000;
   {
