@@ -19,7 +19,6 @@
 #ifndef CONSOLE_CONSOLE_H_
 #define CONSOLE_CONSOLE_H_
 
-#include <algorithm>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
@@ -117,16 +116,8 @@ class console {
   read_result read(text_field& value) {
     std::optional<std::string_view> token = in_.next();
     if (!token) return read_result::end;
-    // Most names are typed in a few bytes, none of them NUL: stored whole, without the
-    // cut to the field.
-    if (!options_.utf8_input && token->size() <= text_field::kMaxBytes &&
-        std::find(token->begin(), token->end(), '\0') == token->end()) {
-      value.assign_short(*token);
-      return read_result::ok;
-    }
     return read_text(*token, value);
   }
-  // read() of a text for a token that is converted, long, or holds a NUL byte.
   read_result read_text(std::string_view token, text_field& value);
   read_result read(const answer& field);
   // Reads a whole group of answers into its fields; a field is set only when all fit.
