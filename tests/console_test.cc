@@ -56,6 +56,22 @@ class group_fields {
     return false;
   }
 
+  // The same question through the form of ask() that names its fields.
+  bool ask_named(console& io, std::string_view prompt) {
+    int32_t* n = numbers_.data();
+    text_field* t = texts_.data();
+    if (pattern_ == "n") return io.ask(prompt, n[0]);
+    if (pattern_ == "t") return io.ask(prompt, t[0]);
+    if (pattern_ == "nn") return io.ask(prompt, n[0], n[1]);
+    if (pattern_ == "nt") return io.ask(prompt, n[0], t[1]);
+    if (pattern_ == "tn") return io.ask(prompt, t[0], n[1]);
+    if (pattern_ == "ntn") return io.ask(prompt, n[0], t[1], n[2]);
+    if (pattern_ == "nnnn") return io.ask(prompt, n[0], n[1], n[2], n[3]);
+    if (pattern_ == "nntnnnn") return io.ask(prompt, n[0], n[1], t[2], n[3], n[4], n[5], n[6]);
+    ADD_FAILURE() << "no named group " << pattern_;
+    return false;
+  }
+
   // The values, numbers in decimal and texts as their bytes.
   std::vector<std::string> values() const {
     std::vector<std::string> result;
@@ -136,8 +152,8 @@ TEST(ConsoleAsk, ReadsTheGroupWholeAndAsksAgainAfterABadToken) {
   }
 }
 
-TEST(ConsoleAsk, EndOfInputLeavesTheFieldsUntouchedAndStaysEnded) {
-  const ask_case cases[] = {
+std::vector<ask_case> ended_cases() {
+  return {
       {"no input", "nn", "", {}, 0},
       {"white space only", "nn", " \n\t\n", {}, 0},
       {"half a group", "nn", "8", {}, 0},
@@ -147,7 +163,10 @@ TEST(ConsoleAsk, EndOfInputLeavesTheFieldsUntouchedAndStaysEnded) {
       {"six of seven", "nntnnnn", "1 2 Li 3 4 5\n", {}, 0},
       {"a bad token in a text group", "tn", "Li x\n", {}, 0},
   };
-  for (const ask_case& c : cases) {
+}
+
+TEST(ConsoleAsk, EndOfInputLeavesTheFieldsUntouchedAndStaysEnded) {
+  for (const ask_case& c : ended_cases()) {
     memory_source in(c.input, 3);
     string_sink out;
     console io(in, out);
@@ -161,6 +180,81 @@ TEST(ConsoleAsk, EndOfInputLeavesTheFieldsUntouchedAndStaysEnded) {
     EXPECT_FALSE(later.ask(io, kPrompt)) << c.what;
     EXPECT_TRUE(io.ended()) << c.what;
     EXPECT_EQ(later.values(), later.unset()) << c.what;
+  }
+}
+
+// The form that names its fields follows the same rules.
+TEST(ConsoleAskNamed, ReadsTheGroupWholeAndEndsAsTheListedFormDoes) {
+  for (const ask_case& c : answered_cases()) {
+    for (std::size_t piece : {std::size_t{1}, std::size_t{3}, std::size_t{1} << 16}) {
+      memory_source in(c.input, piece);
+      string_sink out;
+      console io(in, out);
+      group_fields fields(c.pattern);
+      EXPECT_TRUE(fields.ask_named(io, kPrompt)) << c.what;
+      io.flush();
+      EXPECT_EQ(fields.values(), c.values) << c.what << ", pieces of " << piece;
+      EXPECT_EQ(out.bytes(), repeat(kPrompt, static_cast<std::size_t>(c.prompts)))
+          << c.what << ", pieces of " << piece;
+      EXPECT_FALSE(io.ended()) << c.what;
+    }
+  }
+  for (const ask_case& c : ended_cases()) {
+    for (std::size_t piece : {std::size_t{1}, std::size_t{1} << 16}) {
+      memory_source in(c.input, piece);
+      string_sink out;
+      console io(in, out);
+      group_fields fields(c.pattern);
+      EXPECT_FALSE(fields.ask_named(io, kPrompt)) << c.what;
+      EXPECT_TRUE(io.ended()) << c.what;
+      EXPECT_EQ(fields.values(), fields.unset()) << c.what;
+      group_fields later("n");
+      EXPECT_FALSE(later.ask_named(io, kPrompt)) << c.what;
+      EXPECT_EQ(later.values(), later.unset()) << c.what;
+    }
+  }
+}
+
+// A record's seven answers with one unfit token at each place in turn: none of the
+// fields is set from that line, and the next line is read whole; and the input ending
+// after each of the first six answers leaves all seven untouched.
+TEST(ConsoleAskNamed, UnfitTokenOrEndAtEachPlaceOfARecord) {
+  const std::vector<std::string> good = {"1", "2", "Li", "3", "4", "5", "6"};
+  const std::vector<std::string> again = {"9", "8", "Wu", "7", "6", "5", "4"};
+  const std::string again_line = "9 8 Wu 7 6 5 4\n";
+  for (std::size_t place = 0; place < good.size(); ++place) {
+    // A text refuses a token that begins with a NUL byte; a number refuses a letter.
+    std::vector<std::string> tokens = good;
+    tokens[place] = place == 2 ? std::string("\0x", 2) : "x";
+    std::string line;
+    for (const std::string& token : tokens) line += token + " ";
+    line.back() = '\n';
+    for (std::size_t piece : {std::size_t{1}, std::size_t{1} << 16}) {
+      for (bool named : {false, true}) {
+        const std::string what = "unfit at " + std::to_string(place) + ", pieces of " +
+                                 std::to_string(piece) + (named ? ", named" : ", listed");
+        const std::string input = line + again_line;
+        memory_source in(input, piece);
+        string_sink out;
+        console io(in, out);
+        group_fields fields("nntnnnn");
+        EXPECT_TRUE(named ? fields.ask_named(io, kPrompt) : fields.ask(io, kPrompt)) << what;
+        io.flush();
+        EXPECT_EQ(fields.values(), again) << what;
+        EXPECT_EQ(out.bytes(), repeat(kPrompt, 2)) << what;
+
+        std::string cut;
+        for (std::size_t i = 0; i < place; ++i) cut += good[i] + (i % 2 ? "\n" : " ");
+        memory_source short_in(cut, piece);
+        console ended_io(short_in, out);
+        group_fields untouched("nntnnnn");
+        EXPECT_FALSE(named ? untouched.ask_named(ended_io, kPrompt)
+                           : untouched.ask(ended_io, kPrompt))
+            << "ended after " << place << ", " << what;
+        EXPECT_TRUE(ended_io.ended()) << what;
+        EXPECT_EQ(untouched.values(), untouched.unset()) << "ended after " << place << ", " << what;
+      }
+    }
   }
 }
 
@@ -207,6 +301,15 @@ TEST(ConsoleAsk, TextAnswerKeeps19BytesAndDropsTheRestOfTheToken) {
     ASSERT_TRUE(number.ask(io, kPrompt)) << c.what;
     EXPECT_EQ(name.values(), std::vector<std::string>{c.kept}) << c.what;
     EXPECT_EQ(number.values(), std::vector<std::string>{"42"}) << c.what;
+
+    memory_source named_in(input, 3);
+    console named_io(named_in, out);
+    group_fields named_name("t");
+    group_fields named_number("n");
+    ASSERT_TRUE(named_name.ask_named(named_io, kPrompt)) << c.what;
+    ASSERT_TRUE(named_number.ask_named(named_io, kPrompt)) << c.what;
+    EXPECT_EQ(named_name.values(), std::vector<std::string>{c.kept}) << c.what << ", named";
+    EXPECT_EQ(named_number.values(), std::vector<std::string>{"42"}) << c.what << ", named";
   }
 }
 
@@ -440,6 +543,23 @@ TEST(ConsoleUtf8, TypedTextBecomesGbkAndTextGbkCannotHoldIsRefused) {
       console io(in, out, options);
       group_fields fields(c.pattern);
       EXPECT_TRUE(fields.ask(io, kPrompt)) << c.what;
+      io.flush();
+      EXPECT_EQ(fields.values(), c.values) << c.what << ", pieces of " << piece;
+      EXPECT_EQ(out.bytes(), repeat(kPrompt, static_cast<std::size_t>(c.prompts))) << c.what;
+    }
+  }
+}
+
+TEST(ConsoleUtf8, NamedFieldsConvertAndRefuseAsListedOnesDo) {
+  for (const utf8_input_case& c : utf8_input_cases()) {
+    for (std::size_t piece : {std::size_t{1}, std::size_t{1} << 16}) {
+      memory_source in(c.input, piece);
+      string_sink out;
+      console_options options;
+      options.utf8_input = true;
+      console io(in, out, options);
+      group_fields fields(c.pattern);
+      EXPECT_TRUE(fields.ask_named(io, kPrompt)) << c.what;
       io.flush();
       EXPECT_EQ(fields.values(), c.values) << c.what << ", pieces of " << piece;
       EXPECT_EQ(out.bytes(), repeat(kPrompt, static_cast<std::size_t>(c.prompts))) << c.what;
