@@ -133,7 +133,7 @@ class console {
   read_result read_fields(Field&... fields) {
     std::tuple<Field...> held;
     read_result result = std::apply(
-        [this](auto&... value) {
+        [&](auto&... value) {
           read_result last = read_result::ok;
           // Stops at the first answer that is not read.
           static_cast<void>((((last = read(value)) == read_result::ok) && ...));
