@@ -65,10 +65,12 @@ class console {
   // The same for a group whose fields are named where it is asked, each a number or a
   // text: io.ask(prompt, record.on_hour, record.on_minute). The answers are held in
   // locals of the fields' own types, and the whole question is compiled into its caller.
-  // An entry of 1M records (bench/run's (b)) took 290 ms with every question asked
-  // through the list of answers above, 227 ms with its questions asked this way.
+  // An entry of 1M records as bench/run's (b) makes it, timed directly (medians): 290 ms
+  // with every question asked through the list of answers above, 227 ms this way.
+  // The most fields one question asks for.
+  static constexpr std::size_t kMostAnswers = 8;
   template <class... Field>
-    requires(sizeof...(Field) > 0 && sizeof...(Field) <= 8 &&
+    requires(sizeof...(Field) > 0 && sizeof...(Field) <= kMostAnswers &&
              ((std::same_as<Field, int32_t> || std::same_as<Field, text_field>) && ...))
   bool ask(std::string_view prompt, Field&... fields) {
     return ask_until_read(prompt, [&] { return read_fields(fields...); });
@@ -121,7 +123,6 @@ class console {
   read_result read_text(std::string_view token, text_field& value);
   read_result read(const answer& field);
   // Reads a whole group of answers into its fields; a field is set only when all fit.
-  static constexpr std::size_t kMostAnswers = 8;
   read_result read_group(std::initializer_list<answer> group);
   // The same for typed fields: one is read straight into its field, as read() sets a
   // field only when its token fits; more are held until all fit.

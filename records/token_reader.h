@@ -49,8 +49,9 @@ class token_reader {
   enum class number_status { number, not_number, end };
   number_status next_number(int32_t& value) {
     // Inline for most answers and fields: a number that scan_number() takes, inside the
-    // bytes already read. Measured on an entry of 1M records (bench/run's (b)), with the
-    // console's typed questions: 227 ms with this and next() out of line, 213 ms inline.
+    // bytes already read. An entry of 1M records as bench/run's (b) makes it, asked with
+    // the console's typed questions and timed directly (medians): 227 ms with this and
+    // next() out of line, 213 ms inline.
     if (skip_buffered_space() < end_ && take_scanned_number(value)) return number_status::number;
     return next_number_read(value);
   }
