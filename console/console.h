@@ -59,6 +59,9 @@ class console {
   // Whether a write of the output has failed.
   bool output_failed() const { return guard_.failed(); }
 
+  // The most fields one question asks for.
+  static constexpr std::size_t kMostAnswers = 8;
+
   // Prints `prompt` and reads one answer into each field of `group`, again and again
   // until the group is read whole. False at end of input, with the fields untouched.
   bool ask(std::string_view prompt, std::initializer_list<answer> group);
@@ -67,8 +70,6 @@ class console {
   // locals of the fields' own types, and the whole question is compiled into its caller.
   // An entry of 1M records as bench/run's (b) makes it, timed directly (medians): 290 ms
   // with every question asked through the list of answers above, 227 ms this way.
-  // The most fields one question asks for.
-  static constexpr std::size_t kMostAnswers = 8;
   template <class... Field>
     requires(sizeof...(Field) > 0 && sizeof...(Field) <= kMostAnswers &&
              ((std::same_as<Field, int32_t> || std::same_as<Field, text_field>) && ...))
