@@ -38,29 +38,15 @@ void console::clear_screen() {
   if (options_.terminal_output) print(kClearScreen);
 }
 
-console::read_result console::read(int32_t& value) {
-  switch (in_.next_number(value)) {
-    case token_reader::number_status::number:
-      return read_result::ok;
-    case token_reader::number_status::not_number:
-      return read_result::unfit;
-    case token_reader::number_status::end:
-      break;
-  }
-  return read_result::end;
-}
-
-console::read_result console::read(text_field& value) {
-  auto token = in_.next();
-  if (!token) return read_result::end;
+console::read_result console::read_text(std::string_view token, text_field& value) {
   std::optional<std::string> converted;
   if (options_.utf8_input) {
-    converted = utf8_to_gbk(*token);
+    converted = utf8_to_gbk(token);
     if (!converted) return read_result::unfit;
     token = *converted;
   }
   text_field field;
-  if (!field.assign(*token)) return read_result::unfit;
+  if (!field.assign(token)) return read_result::unfit;
   value = field;
   return read_result::ok;
 }
@@ -95,17 +81,9 @@ console::read_result console::read_group(std::initializer_list<answer> group) {
 }
 
 bool console::ask(std::string_view prompt, std::initializer_list<answer> group) {
-  while (!ended_) {
-    print(prompt);
-    // Most questions ask for one value, which is read straight into its field: read()
-    // sets a field only when its token fits.
-    read_result result = group.size() == 1 ? read(*group.begin()) : read_group(group);
-    if (result == read_result::ok) return true;
-    if (result == read_result::end) {
-      ended_ = true;
-      break;
-    }
-    in_.skip_line();
-  }
-  return false;
+  // Most questions ask for one value, which is read straight into its field: read()
+  // sets a field only when its token fits.
+  return ask_until_read(prompt, [this, group] {
+    return group.size() == 1 ? read(*group.begin()) : read_group(group);
+  });
 }

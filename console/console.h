@@ -19,6 +19,7 @@
 #ifndef CONSOLE_CONSOLE_H_
 #define CONSOLE_CONSOLE_H_
 
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -26,6 +27,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <variant>
 
 #include "records/byte_stream.h"
@@ -57,9 +59,23 @@ class console {
   // Whether a write of the output has failed.
   bool output_failed() const { return guard_.failed(); }
 
+  // The most fields one question asks for.
+  static constexpr std::size_t kMostAnswers = 8;
+
   // Prints `prompt` and reads one answer into each field of `group`, again and again
   // until the group is read whole. False at end of input, with the fields untouched.
   bool ask(std::string_view prompt, std::initializer_list<answer> group);
+  // The same for a group whose fields are named where it is asked, each a number or a
+  // text: io.ask(prompt, record.on_hour, record.on_minute). The answers are held in
+  // locals of the fields' own types, and the whole question is compiled into its caller.
+  // An entry of 1M records as bench/run's (b) makes it, timed directly (medians): 290 ms
+  // with every question asked through the list of answers above, 227 ms this way.
+  template <class... Field>
+    requires(sizeof...(Field) > 0 && sizeof...(Field) <= kMostAnswers &&
+             ((std::same_as<Field, int32_t> || std::same_as<Field, text_field>) && ...))
+  bool ask(std::string_view prompt, Field&... fields) {
+    return ask_until_read(prompt, [&] { return read_fields(fields...); });
+  }
 
   // Whether the input has ended; an operation that met the end stops at once.
   bool ended() const { return ended_; }
@@ -87,14 +103,64 @@ class console {
   };
 
   static void flush_before_block(void* self);
-  // Reads the next answer into `value`; false when the token does not fit it.
+  // Reads the next answer into `value`, which is set only when the token fits it.
   enum class read_result { ok, unfit, end };
-  read_result read(int32_t& value);
-  read_result read(text_field& value);
+  read_result read(int32_t& value) {
+    switch (in_.next_number(value)) {
+      case token_reader::number_status::number:
+        return read_result::ok;
+      case token_reader::number_status::not_number:
+        return read_result::unfit;
+      case token_reader::number_status::end:
+        break;
+    }
+    return read_result::end;
+  }
+  read_result read(text_field& value) {
+    std::optional<std::string_view> token = in_.next();
+    if (!token) return read_result::end;
+    return read_text(*token, value);
+  }
+  read_result read_text(std::string_view token, text_field& value);
   read_result read(const answer& field);
   // Reads a whole group of answers into its fields; a field is set only when all fit.
-  static constexpr std::size_t kMostAnswers = 8;
   read_result read_group(std::initializer_list<answer> group);
+  // The same for typed fields: one is read straight into its field, as read() sets a
+  // field only when its token fits; more are held until all fit.
+  template <class Field>
+  read_result read_fields(Field& field) {
+    return read(field);
+  }
+  template <class... Field>
+  read_result read_fields(Field&... fields) {
+    std::tuple<Field...> held;
+    read_result result = std::apply(
+        [&](auto&... value) {
+          read_result last = read_result::ok;
+          // Stops at the first answer that is not read.
+          static_cast<void>((((last = read(value)) == read_result::ok) && ...));
+          return last;
+        },
+        held);
+    if (result == read_result::ok) std::tie(fields...) = held;
+    return result;
+  }
+  // Prints the prompt and calls `read_answers` until it reads the group, or the input
+  // ends; after an unfit token the rest of its line is discarded.
+  template <class Read>
+  bool ask_until_read(std::string_view prompt, Read read_answers) {
+    while (!ended_) {
+      print(prompt);
+      read_result result = read_answers();
+      if (result == read_result::ok) return true;
+      if (result == read_result::end) {
+        ended_ = true;
+        break;
+      }
+      in_.skip_line();
+    }
+    return false;
+  }
 
   console_options options_;
   // Never touched: address space held, not memory.

@@ -37,36 +37,19 @@ bool token_reader::refill() {
 
 bool token_reader::skip_space() {
   for (;;) {
-    const char* data = buffer_.get();
-    const std::size_t end = end_;
-    std::size_t at = begin_;
-    while (at < end && space(data[at])) ++at;
-    begin_ = at;
-    if (at < end) return true;
+    if (skip_buffered_space() < end_) return true;
     if (!refill()) return false;
   }
 }
 
-std::optional<std::string_view> token_reader::next() {
+std::optional<std::string_view> token_reader::next_read() {
   if (!skip_space()) return std::nullopt;
-  // Most tokens end, at white space, inside the bytes already read; the space behind
-  // the bytes read stops the scan at the latest.
-  const char* start = buffer_.get() + begin_;
-  const char* at = start;
-  while (!space(*at)) ++at;
-  const auto length = static_cast<std::size_t>(at - start);
-  if (begin_ + length == end_ || length > kMaxToken) return next_in_pieces();
-  begin_ += length;
-  return std::string_view(start, length);
+  return next_in_pieces();
 }
 
-token_reader::number_status token_reader::next_number(int32_t& value) {
+token_reader::number_status token_reader::next_number_read(int32_t& value) {
   if (!skip_space()) return number_status::end;
-  const char* data = buffer_.get();
-  if (const char* past = scan_number(data + begin_, data + end_, value)) {
-    begin_ = static_cast<std::size_t>(past - data);
-    return number_status::number;
-  }
+  if (take_scanned_number(value)) return number_status::number;
   return next_number_by_token(value);
 }
 

@@ -29,13 +29,32 @@ class token_reader {
                         void* context = nullptr);
 
   // The next token, valid until the next call; nullopt at end of input.
-  std::optional<std::string_view> next();
+  std::optional<std::string_view> next() {
+    // Inline for a token that ends, at white space, inside the bytes already read (the
+    // space behind them stops the scan at the latest); the rest takes next_read().
+    const char* data = buffer_.get();
+    const std::size_t at = skip_buffered_space();
+    const char* start = data + at;
+    const char* past = start;
+    while (!space(*past)) ++past;
+    const auto length = static_cast<std::size_t>(past - start);
+    if (length == 0 || at + length == end_ || length > kMaxToken) return next_read();
+    begin_ = at + length;
+    return std::string_view(start, length);
+  }
 
   // The next token read as a number by parse_number's rules, summed while it is scanned
   // instead of in a second pass: `number` with its value stored in `value`, or
   // `not_number` (the token is consumed all the same), or `end` at end of input.
   enum class number_status { number, not_number, end };
-  number_status next_number(int32_t& value);
+  number_status next_number(int32_t& value) {
+    // Inline for most answers and fields: a number that scan_number() takes, inside the
+    // bytes already read. An entry of 1M records as bench/run's (b) makes it, asked with
+    // the console's typed questions and timed directly (medians): 227 ms with this and
+    // next() out of line, 213 ms inline.
+    if (skip_buffered_space() < end_ && take_scanned_number(value)) return number_status::number;
+    return next_number_read(value);
+  }
 
   // The fast way through most number tokens, for callers that scan bytes held in memory:
   // a token at `at` of an optional sign and one to ten digits, the first not a zero
@@ -104,6 +123,25 @@ class token_reader {
     return table;
   }();
 
+  // Passes over the white space already read, sets begin_ behind it and returns it.
+  std::size_t skip_buffered_space() {
+    const char* data = buffer_.get();
+    const std::size_t end = end_;
+    std::size_t at = begin_;
+    while (at < end && space(data[at])) ++at;
+    begin_ = at;
+    return at;
+  }
+  // scan_number() at begin_: true, with begin_ past the number, when it takes the token.
+  bool take_scanned_number(int32_t& value) {
+    const char* data = buffer_.get();
+    const char* past = scan_number(data + begin_, data + end_, value);
+    if (past) begin_ = static_cast<std::size_t>(past - data);
+    return past != nullptr;
+  }
+  // next() and next_number() for what the bytes already read do not hold whole.
+  std::optional<std::string_view> next_read();
+  number_status next_number_read(int32_t& value);
   // Moves the unread bytes to the front and reads more behind them; false at end.
   bool refill();
   // Passes over white space, reading more as needed; false at end of input.

@@ -25,6 +25,12 @@ using support::repeat;
 constexpr int32_t kUnsetNumber = -99;
 constexpr std::string_view kUnsetText = "unset";
 
+// The two forms of ask(): the list of answers, and the fields named in the call.
+enum class ask_form { listed, named };
+constexpr ask_form kForms[] = {ask_form::listed, ask_form::named};
+
+std::string shown(ask_form form) { return form == ask_form::named ? ", named" : ", listed"; }
+
 // The fields of one group, described by a pattern: 'n' a number, 't' a text.
 class group_fields {
  public:
@@ -33,7 +39,8 @@ class group_fields {
     for (text_field& text : texts_) text.assign(kUnsetText);
   }
 
-  bool ask(console& io, std::string_view prompt) {
+  bool ask(console& io, std::string_view prompt, ask_form form = ask_form::listed) {
+    if (form == ask_form::named) return ask_named(io, prompt);
     std::vector<console::answer> answers;
     for (std::size_t i = 0; i < pattern_.size(); ++i) {
       if (pattern_[i] == 'n') {
@@ -75,6 +82,22 @@ class group_fields {
   }
 
  private:
+  // The same question through the form of ask() that names its fields.
+  bool ask_named(console& io, std::string_view prompt) {
+    int32_t* n = numbers_.data();
+    text_field* t = texts_.data();
+    if (pattern_ == "n") return io.ask(prompt, n[0]);
+    if (pattern_ == "t") return io.ask(prompt, t[0]);
+    if (pattern_ == "nn") return io.ask(prompt, n[0], n[1]);
+    if (pattern_ == "nt") return io.ask(prompt, n[0], t[1]);
+    if (pattern_ == "tn") return io.ask(prompt, t[0], n[1]);
+    if (pattern_ == "ntn") return io.ask(prompt, n[0], t[1], n[2]);
+    if (pattern_ == "nnnn") return io.ask(prompt, n[0], n[1], n[2], n[3]);
+    if (pattern_ == "nntnnnn") return io.ask(prompt, n[0], n[1], t[2], n[3], n[4], n[5], n[6]);
+    ADD_FAILURE() << "no named group " << pattern_;
+    return false;
+  }
+
   std::string pattern_;
   std::vector<int32_t> numbers_;
   std::vector<text_field> texts_;
@@ -122,22 +145,24 @@ std::vector<ask_case> answered_cases() {
 TEST(ConsoleAsk, ReadsTheGroupWholeAndAsksAgainAfterABadToken) {
   for (const ask_case& c : answered_cases()) {
     for (std::size_t piece : {std::size_t{1}, std::size_t{3}, std::size_t{1} << 16}) {
-      memory_source in(c.input, piece);
-      string_sink out;
-      console io(in, out);
-      group_fields fields(c.pattern);
-      EXPECT_TRUE(fields.ask(io, kPrompt)) << c.what;
-      io.flush();
-      EXPECT_EQ(fields.values(), c.values) << c.what << ", pieces of " << piece;
-      EXPECT_EQ(out.bytes(), repeat(kPrompt, static_cast<std::size_t>(c.prompts)))
-          << c.what << ", pieces of " << piece;
-      EXPECT_FALSE(io.ended()) << c.what;
+      for (ask_form form : kForms) {
+        memory_source in(c.input, piece);
+        string_sink out;
+        console io(in, out);
+        group_fields fields(c.pattern);
+        EXPECT_TRUE(fields.ask(io, kPrompt, form)) << c.what << shown(form);
+        io.flush();
+        EXPECT_EQ(fields.values(), c.values) << c.what << ", pieces of " << piece << shown(form);
+        EXPECT_EQ(out.bytes(), repeat(kPrompt, static_cast<std::size_t>(c.prompts)))
+            << c.what << ", pieces of " << piece << shown(form);
+        EXPECT_FALSE(io.ended()) << c.what << shown(form);
+      }
     }
   }
 }
 
-TEST(ConsoleAsk, EndOfInputLeavesTheFieldsUntouchedAndStaysEnded) {
-  const ask_case cases[] = {
+std::vector<ask_case> ended_cases() {
+  return {
       {"no input", "nn", "", {}, 0},
       {"white space only", "nn", " \n\t\n", {}, 0},
       {"half a group", "nn", "8", {}, 0},
@@ -147,20 +172,66 @@ TEST(ConsoleAsk, EndOfInputLeavesTheFieldsUntouchedAndStaysEnded) {
       {"six of seven", "nntnnnn", "1 2 Li 3 4 5\n", {}, 0},
       {"a bad token in a text group", "tn", "Li x\n", {}, 0},
   };
-  for (const ask_case& c : cases) {
-    memory_source in(c.input, 3);
-    string_sink out;
-    console io(in, out);
-    group_fields fields(c.pattern);
-    EXPECT_FALSE(fields.ask(io, kPrompt)) << c.what;
-    EXPECT_TRUE(io.ended()) << c.what;
-    EXPECT_EQ(fields.values(), fields.unset()) << c.what;
+}
 
-    // Every later question goes unanswered too.
-    group_fields later("n");
-    EXPECT_FALSE(later.ask(io, kPrompt)) << c.what;
-    EXPECT_TRUE(io.ended()) << c.what;
-    EXPECT_EQ(later.values(), later.unset()) << c.what;
+TEST(ConsoleAsk, EndOfInputLeavesTheFieldsUntouchedAndStaysEnded) {
+  for (const ask_case& c : ended_cases()) {
+    for (ask_form form : kForms) {
+      memory_source in(c.input, 3);
+      string_sink out;
+      console io(in, out);
+      group_fields fields(c.pattern);
+      EXPECT_FALSE(fields.ask(io, kPrompt, form)) << c.what << shown(form);
+      EXPECT_TRUE(io.ended()) << c.what << shown(form);
+      EXPECT_EQ(fields.values(), fields.unset()) << c.what << shown(form);
+
+      // Every later question goes unanswered too.
+      group_fields later("n");
+      EXPECT_FALSE(later.ask(io, kPrompt, form)) << c.what << shown(form);
+      EXPECT_TRUE(io.ended()) << c.what << shown(form);
+      EXPECT_EQ(later.values(), later.unset()) << c.what << shown(form);
+    }
+  }
+}
+
+// A record's seven answers with one unfit token at each place in turn: none of the
+// fields is set from that line, and the next line is read whole; and the input ending
+// after each of the first six answers leaves all seven untouched.
+TEST(ConsoleAsk, UnfitTokenOrEndAtEachPlaceOfARecord) {
+  const std::vector<std::string> good = {"1", "2", "Li", "3", "4", "5", "6"};
+  const std::vector<std::string> again = {"9", "8", "Wu", "7", "6", "5", "4"};
+  const std::string again_line = "9 8 Wu 7 6 5 4\n";
+  for (std::size_t place = 0; place < good.size(); ++place) {
+    // A text refuses a token that begins with a NUL byte; a number refuses a letter.
+    std::vector<std::string> tokens = good;
+    tokens[place] = place == 2 ? std::string("\0x", 2) : "x";
+    std::string line;
+    for (const std::string& token : tokens) line += token + " ";
+    line.back() = '\n';
+    for (std::size_t piece : {std::size_t{1}, std::size_t{1} << 16}) {
+      for (ask_form form : kForms) {
+        const std::string what =
+            "unfit at " + std::to_string(place) + ", pieces of " + std::to_string(piece) + shown(form);
+        const std::string input = line + again_line;
+        memory_source in(input, piece);
+        string_sink out;
+        console io(in, out);
+        group_fields fields("nntnnnn");
+        EXPECT_TRUE(fields.ask(io, kPrompt, form)) << what;
+        io.flush();
+        EXPECT_EQ(fields.values(), again) << what;
+        EXPECT_EQ(out.bytes(), repeat(kPrompt, 2)) << what;
+
+        std::string cut;
+        for (std::size_t i = 0; i < place; ++i) cut += good[i] + (i % 2 ? "\n" : " ");
+        memory_source short_in(cut, piece);
+        console ended_io(short_in, out);
+        group_fields untouched("nntnnnn");
+        EXPECT_FALSE(untouched.ask(ended_io, kPrompt, form)) << "ended after " << place << ", " << what;
+        EXPECT_TRUE(ended_io.ended()) << what;
+        EXPECT_EQ(untouched.values(), untouched.unset()) << "ended after " << place << ", " << what;
+      }
+    }
   }
 }
 
@@ -197,16 +268,18 @@ TEST(ConsoleAsk, TextAnswerKeeps19BytesAndDropsTheRestOfTheToken) {
       {"5000 bytes", repeat("n", 5000), repeat("n", 19)},
   };
   for (const text_case& c : cases) {
-    std::string input = c.token + " 42\n";
-    memory_source in(input, 3);
-    string_sink out;
-    console io(in, out);
-    group_fields name("t");
-    group_fields number("n");
-    ASSERT_TRUE(name.ask(io, kPrompt)) << c.what;
-    ASSERT_TRUE(number.ask(io, kPrompt)) << c.what;
-    EXPECT_EQ(name.values(), std::vector<std::string>{c.kept}) << c.what;
-    EXPECT_EQ(number.values(), std::vector<std::string>{"42"}) << c.what;
+    for (ask_form form : kForms) {
+      std::string input = c.token + " 42\n";
+      memory_source in(input, 3);
+      string_sink out;
+      console io(in, out);
+      group_fields name("t");
+      group_fields number("n");
+      ASSERT_TRUE(name.ask(io, kPrompt, form)) << c.what << shown(form);
+      ASSERT_TRUE(number.ask(io, kPrompt, form)) << c.what << shown(form);
+      EXPECT_EQ(name.values(), std::vector<std::string>{c.kept}) << c.what << shown(form);
+      EXPECT_EQ(number.values(), std::vector<std::string>{"42"}) << c.what << shown(form);
+    }
   }
 }
 
@@ -433,16 +506,19 @@ std::vector<utf8_input_case> utf8_input_cases() {
 TEST(ConsoleUtf8, TypedTextBecomesGbkAndTextGbkCannotHoldIsRefused) {
   for (const utf8_input_case& c : utf8_input_cases()) {
     for (std::size_t piece : {std::size_t{1}, std::size_t{1} << 16}) {
-      memory_source in(c.input, piece);
-      string_sink out;
-      console_options options;
-      options.utf8_input = true;
-      console io(in, out, options);
-      group_fields fields(c.pattern);
-      EXPECT_TRUE(fields.ask(io, kPrompt)) << c.what;
-      io.flush();
-      EXPECT_EQ(fields.values(), c.values) << c.what << ", pieces of " << piece;
-      EXPECT_EQ(out.bytes(), repeat(kPrompt, static_cast<std::size_t>(c.prompts))) << c.what;
+      for (ask_form form : kForms) {
+        memory_source in(c.input, piece);
+        string_sink out;
+        console_options options;
+        options.utf8_input = true;
+        console io(in, out, options);
+        group_fields fields(c.pattern);
+        EXPECT_TRUE(fields.ask(io, kPrompt, form)) << c.what << shown(form);
+        io.flush();
+        EXPECT_EQ(fields.values(), c.values) << c.what << ", pieces of " << piece << shown(form);
+        EXPECT_EQ(out.bytes(), repeat(kPrompt, static_cast<std::size_t>(c.prompts)))
+            << c.what << shown(form);
+      }
     }
   }
 }

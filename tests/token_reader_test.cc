@@ -82,6 +82,34 @@ TEST(TokenReader, InputMuchLargerThanItsBufferLosesNoToken) {
   }
 }
 
+TEST(TokenReader, NumbersAndTextsAcrossManyRefillsAreReadWhole) {
+  // Numbers of one to ten digits between texts, so that numbers and texts alike
+  // straddle refills, read as the console reads answers.
+  std::string input;
+  std::vector<int32_t> numbers;
+  for (int i = 0; input.size() < 700'000; ++i) {
+    const int32_t number = static_cast<int32_t>((i * 2654435761u) % 2'000'000'000u >> (i % 31));
+    numbers.push_back(i % 7 == 0 ? -number : number);
+    input += std::to_string(numbers.back()) + (i % 3 ? " " : "\n");
+    input += "t" + std::to_string(i) + "\n";
+  }
+  for (std::size_t piece : {std::size_t{3}, std::size_t{4099}, std::size_t{1} << 16,
+                            std::size_t{1} << 20}) {
+    memory_source source(input, piece);
+    token_reader tokens(source);
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+      int32_t value = 0;
+      ASSERT_EQ(tokens.next_number(value), token_reader::number_status::number) << i << ", pieces of " << piece;
+      ASSERT_EQ(value, numbers[i]) << i << ", pieces of " << piece;
+      auto text = tokens.next();
+      ASSERT_TRUE(text) << i << ", pieces of " << piece;
+      ASSERT_EQ(*text, "t" + std::to_string(i)) << ", pieces of " << piece;
+    }
+    int32_t value = 0;
+    EXPECT_EQ(tokens.next_number(value), token_reader::number_status::end) << "pieces of " << piece;
+  }
+}
+
 TEST(TokenReader, EndOfInputStaysEnded) {
   for (std::size_t piece : kPieces) {
     memory_source source("last", piece);
