@@ -24,6 +24,8 @@ namespace fs = std::filesystem;
 constexpr DWORD kPipeBuffer = 1 << 16;
 // The exit code a program ended by the test is given.
 constexpr UINT kEndedCode = 0xC000013A;
+// How often a program that Wine failed to start is started.
+constexpr int kStartAttempts = 5;
 
 [[noreturn]] void fail_win32(const std::string& what) {
   throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), what);
@@ -321,10 +323,19 @@ child::child(const child_setup& setup) : state_(std::make_unique<state>()) {
   startup.hStdOutput = s.output.child_owned.get();
   startup.hStdError = s.errors.child_owned.get();
   PROCESS_INFORMATION started{};
-  if (!CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE,
-                      CREATE_UNICODE_ENVIRONMENT, environment.data(),
-                      directory.empty() ? nullptr : directory.c_str(), &startup, &started)) {
-    fail_win32("CreateProcessW " + setup.program.string());
+  // Wine, busy with many processes starting at once, now and then fails to start one
+  // with ERROR_INTERNAL_ERROR, which Windows does not give here: the program never ran,
+  // so it is started again, a few times at most.
+  for (int attempt = 1;; ++attempt) {
+    if (CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE,
+                       CREATE_UNICODE_ENVIRONMENT, environment.data(),
+                       directory.empty() ? nullptr : directory.c_str(), &startup, &started)) {
+      break;
+    }
+    if (GetLastError() != ERROR_INTERNAL_ERROR || attempt == kStartAttempts) {
+      fail_win32("CreateProcessW " + setup.program.string());
+    }
+    Sleep(50 * attempt);
   }
   CloseHandle(started.hThread);
   s.process.reset(started.hProcess);
