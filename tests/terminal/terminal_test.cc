@@ -7,6 +7,7 @@
 // the session's encodings: unchanged for a UTF-8 terminal, GBK (through iconv) otherwise.
 #include <gtest/gtest.h>
 #include <locale.h>
+#include <signal.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -272,6 +273,19 @@ terminal_case end_of_input(version v) {
   return {program_of(v) + "_end_of_input_in_entry", v, kind, s.steps(), record_file(v, {kZhang})};
 }
 
+// Ctrl-C inside an entry ends the input as Ctrl-D does, then the program ends by SIGINT.
+terminal_case interrupt(version v) {
+  session_kind kind;
+  script s(kind);
+  s.choose(1).cleared();
+  s.show(ask_no).type("1").show(ask_class).type("2").show(ask_name).type("张三");
+  s.show(ask_on).type("8 0").show(ask_off).type("9 30");
+  s.show(ask_more).type("1").show(ask_no).type("8").show(ask_class).type_bytes("\x03");
+  s.show(entered).show(closing);
+  return {program_of(v) + "_ctrl_c_in_entry", v, kind, s.steps(), record_file(v, {kZhang}),
+          run_status::signalled(SIGINT)};
+}
+
 // A name far longer than the reader keeps of a token, typed on a terminal that passes the
 // bytes on as they come: the reader's cut falls inside a character (4096 = 3 * 1365 + 1),
 // yet the kept head converts and the name keeps nine characters.
@@ -298,6 +312,7 @@ std::vector<terminal_case> all_cases() {
     cases.push_back(refused_names(v));
     cases.push_back(c_locale_bytes_unchanged(v));
     cases.push_back(end_of_input(v));
+    cases.push_back(interrupt(v));
     cases.push_back(very_long_name(v));
 
     // Conversion follows each stream: only a terminal in a UTF-8 locale converts, and
