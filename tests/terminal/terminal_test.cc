@@ -395,35 +395,54 @@ INSTANTIATE_TEST_SUITE_P(Programs, TerminalDialogue, testing::ValuesIn(all_cases
 // program under Wine in that tree's prefix.
 constexpr const char* kWine = "/usr/lib/wine/wine64";
 
-class WineConsole : public testing::TestWithParam<version> {};
+class WineConsole : public testing::TestWithParam<version> {
+ protected:
+  void SetUp() override {
+    const char* build = std::getenv("LAB_WINDOWS_BUILD");
+    if (build == nullptr || *build == '\0') {
+      GTEST_SKIP() << "LAB_WINDOWS_BUILD names no Windows build tree (.ci/windows sets it)";
+    }
+    const std::filesystem::path tree(build);
+    program_ = tree / (program_of(GetParam()) + ".exe");
+    wine_run_ = tree / "wine_run.sh";
+    if (!std::filesystem::exists(kWine)) GTEST_SKIP() << kWine << " is not installed";
+    if (!std::filesystem::exists(program_) || !std::filesystem::exists(wine_run_)) {
+      GTEST_SKIP() << tree << " holds no " << program_.filename() << " and wine_run.sh";
+    }
+    if (!utf8_locale_available()) GTEST_SKIP() << "the C.UTF-8 locale is not installed";
+  }
+
+  // Runs case `c` on the console; the text shown, the status and the file as `c` has them.
+  void expect_on_console(const terminal_case& c) {
+    run_setup setup;
+    setup.program = program_;
+    setup.locale = kUtf8Locale;
+    setup.mode = line_mode::keys;
+    const run_outcome got = run_on_wine_console(setup, wine_run_, c.steps);
+    EXPECT_EQ(got.stalled, "");
+    std::string want;
+    for (const step& s : c.steps) want += console_text(s.shown) + console_text(s.typed);
+    const std::string shown = console_text(got.output);
+    EXPECT_TRUE(shown == want) << first_difference(shown, want);
+    EXPECT_EQ(got.status, c.status);
+    EXPECT_EQ(got.record_file, c.file_after);
+  }
+
+ private:
+  std::filesystem::path program_, wine_run_;
+};
 
 TEST_P(WineConsole, ShowsStoresFindsAndClearsAsOnATerminal) {
-  const char* build = std::getenv("LAB_WINDOWS_BUILD");
-  if (build == nullptr || *build == '\0') {
-    GTEST_SKIP() << "LAB_WINDOWS_BUILD names no Windows build tree (.ci/windows sets it)";
-  }
-  const std::filesystem::path tree(build);
-  const std::filesystem::path program = tree / (program_of(GetParam()) + ".exe");
-  const std::filesystem::path wine_run = tree / "wine_run.sh";
-  if (!std::filesystem::exists(kWine)) GTEST_SKIP() << kWine << " is not installed";
-  if (!std::filesystem::exists(program) || !std::filesystem::exists(wine_run)) {
-    GTEST_SKIP() << tree << " holds no " << program.filename() << " and wine_run.sh";
-  }
-  if (!utf8_locale_available()) GTEST_SKIP() << "the C.UTF-8 locale is not installed";
+  expect_on_console(every_choice(GetParam(), kUtf8Locale));
+}
 
-  const terminal_case c = every_choice(GetParam(), kUtf8Locale);
-  run_setup setup;
-  setup.program = program;
-  setup.locale = kUtf8Locale;
-  setup.mode = line_mode::keys;
-  const run_outcome got = run_on_wine_console(setup, wine_run, c.steps);
-  EXPECT_EQ(got.stalled, "");
-  std::string want;
-  for (const step& s : c.steps) want += console_text(s.shown) + console_text(s.typed);
-  const std::string shown = console_text(got.output);
-  EXPECT_TRUE(shown == want) << first_difference(shown, want);
-  EXPECT_EQ(got.status, c.status);
-  EXPECT_EQ(got.record_file, c.file_after);
+// Ctrl-C inside an entry: the completed record is kept, and the program ends as Windows
+// ends a program on Ctrl-C, with STATUS_CONTROL_C_EXIT (0xC000013A), of which Wine
+// passes on the low byte.
+TEST_P(WineConsole, CtrlCInAnEntryKeepsTheCompletedRecord) {
+  terminal_case c = interrupt(GetParam());
+  c.status = 0x3A;
+  expect_on_console(c);
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, WineConsole,
