@@ -1,7 +1,9 @@
 // The process a program runs in, as the runner sets it up at its start and ends it. The
-// form for each platform is in process_<platform>.cc.
+// form for each platform is in process_<platform>.cc; docs/reliability.md has the
+// signals' table.
 //
-// Once set up, nothing from outside ends the program before it has saved what it holds:
+// Once set up, nothing from outside but SIGQUIT and SIGKILL (which stop it at once) ends
+// the program before it has saved what it holds:
 //   - A standard output that goes nowhere (a reader that went away, a full device, a
 //     closed descriptor) makes its writes fail; the console drops the output and the exit
 //     status tells of it.
