@@ -260,30 +260,28 @@ terminal_case c_locale_bytes_unchanged(version v) {
   return {program_of(v) + "_c_locale_terminal_passes_bytes", v, kind, s.steps(), file};
 }
 
-// The input ends (Ctrl-D at the start of a line) inside an entry: the completed record is
-// kept and written, then the program leaves as at choice 0.
-terminal_case end_of_input(version v) {
-  session_kind kind;
-  script s(kind);
-  s.choose(1).cleared();
-  s.show(ask_no).type("1").show(ask_class).type("2").show(ask_name).type("张三");
-  s.show(ask_on).type("8 0").show(ask_off).type("9 30");
-  s.show(ask_more).type("1").show(ask_no).type("8").show(ask_class).type_bytes("\x04");
-  s.show(entered).show(closing);
-  return {program_of(v) + "_end_of_input_in_entry", v, kind, s.steps(), record_file(v, {kZhang})};
-}
+// A key that ends the input, typed inside an entry at the class of the second record:
+// the completed record is kept and written, then the program leaves as at choice 0.
+struct ending_key {
+  const char* name;
+  const char* typed;
+  run_status status;  // how the program ends after leaving
+};
+// Ctrl-D at the start of a line.
+const ending_key kEndOfInput{"end_of_input", "\x04", 0};
+// Ctrl-C, after which the program ends by SIGINT.
+const ending_key kInterrupt{"ctrl_c", "\x03", run_status::signalled(SIGINT)};
 
-// Ctrl-C inside an entry ends the input as Ctrl-D does, then the program ends by SIGINT.
-terminal_case interrupt(version v) {
+terminal_case ended_in_entry(version v, const ending_key& key) {
   session_kind kind;
   script s(kind);
   s.choose(1).cleared();
   s.show(ask_no).type("1").show(ask_class).type("2").show(ask_name).type("张三");
   s.show(ask_on).type("8 0").show(ask_off).type("9 30");
-  s.show(ask_more).type("1").show(ask_no).type("8").show(ask_class).type_bytes("\x03");
+  s.show(ask_more).type("1").show(ask_no).type("8").show(ask_class).type_bytes(key.typed);
   s.show(entered).show(closing);
-  return {program_of(v) + "_ctrl_c_in_entry", v, kind, s.steps(), record_file(v, {kZhang}),
-          run_status::signalled(SIGINT)};
+  return {program_of(v) + "_" + key.name + "_in_entry", v, kind, s.steps(),
+          record_file(v, {kZhang}), key.status};
 }
 
 // A name far longer than the reader keeps of a token, typed on a terminal that passes the
@@ -311,8 +309,8 @@ std::vector<terminal_case> all_cases() {
     cases.push_back(long_names(v));
     cases.push_back(refused_names(v));
     cases.push_back(c_locale_bytes_unchanged(v));
-    cases.push_back(end_of_input(v));
-    cases.push_back(interrupt(v));
+    cases.push_back(ended_in_entry(v, kEndOfInput));
+    cases.push_back(ended_in_entry(v, kInterrupt));
     cases.push_back(very_long_name(v));
 
     // Conversion follows each stream: only a terminal in a UTF-8 locale converts, and
@@ -440,7 +438,7 @@ TEST_P(WineConsole, ShowsStoresFindsAndClearsAsOnATerminal) {
 // ends a program on Ctrl-C, with STATUS_CONTROL_C_EXIT (0xC000013A), of which Wine
 // passes on the low byte.
 TEST_P(WineConsole, CtrlCInAnEntryKeepsTheCompletedRecord) {
-  terminal_case c = interrupt(GetParam());
+  terminal_case c = ended_in_entry(GetParam(), kInterrupt);
   c.status = 0x3A;
   expect_on_console(c);
 }
