@@ -17,7 +17,8 @@ using program_main =
 // Runs `program` on standard input and output in the current directory and returns its
 // exit status: the program's own, but 1 when a write to the standard output failed. When
 // memory runs out in a way the program does not handle itself, its output so far is
-// written, then "error!", and the status is 1.
+// written, then "error!", and the status is 1. After an interrupt or a request to
+// terminate, which end the input, the program ends as that signal asks instead.
 int run_on_terminal(program_main program);
 
 #endif  // CONSOLE_RUNNER_H_
