@@ -38,6 +38,9 @@ const std::string kBatch30 = "2 2 New 2 2 2 2\n3 3 Two 3 3 3 3\n";
 const std::string kOld10 = "1 c1 Old 1 1 1 1 2 c2 Two 2 2 2 2\n";
 const std::string kNew10 = "7 c3 Li 8 30 10 15 8 c3 Wu 9 0 9 5\n";
 const std::string kChanged10 = "1 c1 Old 1 1 1 1 2 c2 Two 2 2 2 2 3 c3 Three 3 3 3 3\n";
+// A file whose second record cannot be read: a write-back keeps it, unread, behind the list.
+const std::string kPartly10 = "1 c1 Old 1 1 1 1 2 c2 Bad x 2 2 2\n";
+const std::string kPartlyChanged10 = "1 c1 Old 1 1 1 1 3 c3 Three 3 3 3 3\n2 c2 Bad x 2 2 2\n";
 
 using start_count = std::function<void()>;
 
@@ -64,6 +67,12 @@ fs_status write_back_at_leaving(file_system& files, const start_count& start) {
   return student_write_back(loaded.list, kDir, loaded.file, list_edits::changed, files);
 }
 
+fs_status write_back_unchanged(file_system& files, const start_count& start) {
+  loaded_records loaded = student_load(kDir, files);
+  start();
+  return student_write_back(loaded.list, kDir, loaded.file, list_edits::unchanged, files);
+}
+
 struct operation {
   const char* name;
   std::optional<std::string> old_content;  // nothing: there is no file
@@ -84,6 +93,9 @@ const operation kOperations[] = {
     {"1.0 replace over old content", kOld10, kNew10, replace},
     {"1.0 replace onto no file", std::nullopt, kNew10, replace},
     {"1.0 write-back at leaving of a changed list", kOld10, kChanged10, write_back_at_leaving},
+    {"1.0 write-back at leaving of a changed list from a file partly read", kPartly10,
+     kPartlyChanged10, write_back_at_leaving},
+    {"1.0 write-back at leaving of an unchanged list", kOld10, kOld10, write_back_unchanged},
 };
 
 const fault kFaults[] = {
