@@ -7,7 +7,7 @@
 // as it does then, within the few seconds Windows gives it.
 #include "console/process.h"
 
-#include "records/byte_stream_win32.h"
+#include "console/console_stream_win32.h"
 #include "records/file_safety_win32.h"
 
 namespace {
