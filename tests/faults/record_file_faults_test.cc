@@ -510,6 +510,17 @@ TEST_F(RecordFileFaults, PlantedLinkInAStickyDirectoryIsNotFollowed) {
 // A dangling link's missing file is created by appending and replacing alike; a loop
 // fails both alike. Either way "student.txt" stays the link it was.
 TEST_F(RecordFileFaults, DanglingLinksAndLoopsAreTheSameToEveryWriter) {
+  struct writer {
+    std::string program;
+    std::string answers;
+    std::string saved;  // what it writes into the file
+  };
+  std::string batch;
+  const std::string batch_answers = batch_input(9, 1, &batch);
+  const writer writers[] = {
+      {"ambrit30", batch_answers, batch},                                 // appends
+      {"kettrel10", "1\n9 c9 New 8 0 9 0 0\n0\n", "9 c9 New 8 0 9 0\n"},  // replaces
+  };
   struct link_case {
     const char* what;
     const char* target;  // what the link "student.txt" leads to
@@ -519,21 +530,17 @@ TEST_F(RecordFileFaults, DanglingLinksAndLoopsAreTheSameToEveryWriter) {
       {"a dangling link", "target.txt", true},
       {"a link to itself", "student.txt", false},
   };
-  for (const std::string program : {"ambrit30", "kettrel10"}) {
+  for (const writer& w : writers) {
     for (const link_case& c : cases) {
-      SCOPED_TRACE(program + " on " + c.what);
+      SCOPED_TRACE(w.program + " on " + c.what);
       scratch_.clear();
       fs::create_symlink(c.target, file());
-      std::string batch;
-      const std::string input =
-          program == "kettrel10" ? "1\n9 c9 New 8 0 9 0 0\n0\n" : batch_input(9, 1, &batch);
-      if (program == "kettrel10") batch = "9 c9 New 8 0 9 0\n";
-      support::child writer(run(program));
-      writer.send(input);
-      EXPECT_EQ(writer.finish(hang_guard()), c.saved ? 0 : 1);
+      support::child program(run(w.program));
+      program.send(w.answers);
+      EXPECT_EQ(program.finish(hang_guard()), c.saved ? 0 : 1);
       EXPECT_TRUE(fs::is_symlink(file()));
       if (c.saved) {
-        EXPECT_EQ(read_file(dir_ / "target.txt"), batch);
+        EXPECT_EQ(read_file(dir_ / "target.txt"), w.saved);
       }
     }
   }
