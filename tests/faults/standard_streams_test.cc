@@ -192,7 +192,7 @@ TEST_P(SignalEndsTheInput, SavesTheCompletedRecordsAndEndsAsTheSignalAsks) {
       break;
     case waiting_at::menu_after_an_addition:
       // A batch of one, then one record added (choice 7): only 1.0 writes it, on leaving.
-      input = entry_input(c.program, 1, true) + "7\n" + fields_of(c.program, 2) + "\n";
+      input = entry_input(c.program, 1, true) + "7\n" + records_of(c.program, 2).record(2) + "\n";
       dialogue += support::entry_prompts(1) + support::entered + support::menu(2);
       saved = saved_file(c.program, c.program == "kettrel10" ? 2 : 1);
       break;
