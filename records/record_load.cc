@@ -31,7 +31,7 @@ bool read_field(token_reader& tokens, int32_t& field) {
 
 bool read_field(token_reader& tokens, text_field& field) {
   auto token = tokens.next();
-  return token && field.assign(*token);
+  return token && field.assign_whole(*token);
 }
 
 // The other records, which take the token reader's way: out of line, so that it does
