@@ -39,11 +39,15 @@ inline const char* scan_number(const char* at, const char* end, int32_t& value,
   }
   const char* const significant = at;
   std::uint64_t sum = 0;  // wraps past twenty digits, but then the count refuses it
-  for (unsigned digit; at < end && (digit = static_cast<unsigned char>(*at) - unsigned{'0'}) <= 9; ++at) {
+  for (; at < end; ++at) {
+    const unsigned digit = static_cast<unsigned char>(*at) - unsigned{'0'};
+    if (digit > 9) break;
     sum = sum * 10 + digit;
   }
   if (at == digits || at - significant > 10) return nullptr;
-  if (form == number_form::written && *digits == '0' && (at - digits > 1 || negative)) return nullptr;
+  if (form == number_form::written && *digits == '0' && (at - digits > 1 || negative)) {
+    return nullptr;  // a leading zero, or "-0"
+  }
   if (sum > (negative ? std::uint64_t{1} << 31 : (std::uint64_t{1} << 31) - 1)) return nullptr;
   value = static_cast<int32_t>(negative ? -static_cast<int64_t>(sum) : static_cast<int64_t>(sum));
   return at;
