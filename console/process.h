@@ -19,9 +19,9 @@
 // Sets the process up as above; called once, before anything is read or written.
 void process_start();
 
-// Writes `bytes` to standard output at once, without allocating memory: the last words
-// of a program that has run out of it. A failure is not reported (nothing is left to
+// Writes `bytes` to standard output at once, without allocating memory: the message a
+// program that has run out of it ends with. A failure is not reported (nothing is left to
 // report it to).
-void process_last_words(std::string_view bytes);
+void process_final_message(std::string_view bytes);
 
 #endif  // CONSOLE_PROCESS_H_

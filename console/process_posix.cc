@@ -62,7 +62,7 @@ void process_start() {
   ::sigaction(SIGHUP, &hang_up, nullptr);
 }
 
-void process_last_words(std::string_view bytes) {
+void process_final_message(std::string_view bytes) {
   fd_sink standard_output(STDOUT_FILENO);
   (void)standard_output.write(bytes);
 }

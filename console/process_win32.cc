@@ -38,7 +38,7 @@ void process_start() {
   SetConsoleCtrlHandler(on_control, TRUE);
 }
 
-void process_last_words(std::string_view bytes) {
+void process_final_message(std::string_view bytes) {
   DWORD put = 0;
   WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), bytes.data(), static_cast<DWORD>(bytes.size()), &put,
             nullptr);
