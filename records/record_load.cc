@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -156,11 +157,12 @@ class written_record_scanner {
 }  // namespace
 
 bool read_record(token_reader& tokens, student10& record, bool* written) {
-  // `written` is exact, as student_load() needs: a record as written is at most
-  // kLongestWrittenRecord bytes, all of them in `bytes` after the fill, so the scanner
-  // takes every record in the written form and the reading token by token none.
+  // `written` is exact, as student_load() relies on: a record as written is at most
+  // kLongestWrittenRecord bytes, so from the reader's next byte on the fill puts all of it
+  // in `bytes`, and the scanner takes every record in the written form.
   if (tokens.buffered().size() < kLongestWrittenRecord) tokens.fill(kLongestWrittenRecord);
   const std::string_view bytes = tokens.buffered();
+  assert(written == nullptr || bytes.empty() || !white_space(bytes.front()));
   written_record_scanner scanner(bytes);
   const bool in_written_form = scanner.read(record);
   if (written) *written = in_written_form;

@@ -1,6 +1,7 @@
 #include "records/token_reader.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 #include "records/fields.h"
@@ -88,8 +89,6 @@ std::optional<std::string_view> token_reader::next_in_pieces() {
 void token_reader::shorten_zero_run() {
   const std::size_t sign = buffer_[begin_] == '+' || buffer_[begin_] == '-' ? 1 : 0;
   for (;;) {
-    // The refill below comes only when all bytes read from the token's start on are its
-    // sign and at most kKeptZeros zeros, so it always finds room.
     std::size_t zeros = 0;
     while (begin_ + sign + zeros < end_ && buffer_[begin_ + sign + zeros] == '0') ++zeros;
     const bool run_ends = begin_ + sign + zeros < end_;
@@ -99,7 +98,11 @@ void token_reader::shorten_zero_run() {
       begin_ += zeros - kKeptZeros;
       buffer_[begin_] = first;
     }
-    if (run_ends || !refill()) return;
+    if (run_ends) return;
+    // All bytes read from the token's start on are its sign and its kept zeros, so the
+    // refill finds room.
+    assert(end_ - begin_ <= sign + kKeptZeros);
+    if (!refill()) return;
   }
 }
 

@@ -43,8 +43,8 @@ class token_reader {
     return std::string_view(start, length);
   }
 
-  // The next token read as a number: `number` with its value stored in `value`, or
-  // `not_number` (the token is consumed all the same), or `end` at end of input.
+  // The next token read by the number rule (fields.h): `number` with its value stored in
+  // `value`, or `not_number` (the token is consumed all the same), or `end` at end of input.
   enum class number_status { number, not_number, end };
   number_status next_number(int32_t& value) {
     // Inline for a number inside the bytes already read, scanned once.
