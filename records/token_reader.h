@@ -4,7 +4,6 @@
 #ifndef RECORDS_TOKEN_READER_H_
 #define RECORDS_TOKEN_READER_H_
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
