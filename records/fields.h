@@ -34,9 +34,7 @@ inline const char* scan_number(const char* at, const char* end, int32_t& value,
   const bool negative = at < end && *at == '-';
   if (negative || (form == number_form::any && at < end && *at == '+')) ++at;
   const char* const digits = at;
-  if (form == number_form::any) {
-    while (at < end && *at == '0') ++at;  // leading zeros count for nothing
-  }
+  while (form == number_form::any && at < end && *at == '0') ++at;  // leading zeros
   const char* const significant = at;
   std::uint64_t sum = 0;  // wraps past twenty digits, but then the count refuses it
   for (; at < end; ++at) {
