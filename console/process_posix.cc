@@ -84,7 +84,7 @@ int process_end(int status) {
   return 128 + signal;  // only if the signal's default action did not end the program
 }
 
-void process_last_words(std::string_view bytes) {
+void process_final_message(std::string_view bytes) {
   fd_sink standard_output(STDOUT_FILENO);
   (void)standard_output.write(bytes);
 }

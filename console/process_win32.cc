@@ -48,7 +48,7 @@ int process_end(int status) {
   return interrupted ? static_cast<int>(STATUS_CONTROL_C_EXIT) : status;
 }
 
-void process_last_words(std::string_view bytes) {
+void process_final_message(std::string_view bytes) {
   DWORD put = 0;
   WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), bytes.data(), static_cast<DWORD>(bytes.size()), &put,
             nullptr);

@@ -14,7 +14,7 @@ int run_on_terminal(program_main program) {
   // So short of memory that not even the exception that says so can be made: the program
   // ends as it does when memory runs out, not with an abort.
   std::set_terminate([] {
-    process_last_words(texts::kFileError);
+    process_final_message(texts::kFileError);
     std::_Exit(process_end(1));
   });
   try {
@@ -29,7 +29,7 @@ int run_on_terminal(program_main program) {
     // Memory ran out outside an entry (which saves what it took itself), or before the
     // console was there: nothing is left unsaved, and the program ends. The console, if
     // there was one, has written its output on its way out; the message needs no memory.
-    process_last_words(texts::kFileError);
+    process_final_message(texts::kFileError);
     return process_end(1);
   }
 }
