@@ -24,8 +24,9 @@ void memory_populate([[maybe_unused]] void* data, [[maybe_unused]] std::size_t b
 #endif
 }
 
-// The block and the thread that makes it resident; the block outlives the thread, as
-// ~memory_block_ahead and take() join the thread before the job goes.
+// The block and the thread that makes it resident. A job whose thread runs goes only
+// through take(), which joins the thread first; the destructor, start and move
+// assignment call take().
 struct memory_block_ahead::job {
   std::unique_ptr<std::byte[]> block;
   std::size_t bytes = 0;
