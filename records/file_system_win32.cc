@@ -273,7 +273,7 @@ class win32_file_system final : public file_system {
       if (!try_again(error, attempt)) return failure(fs_call::open, path, error);
     }
     const bool disk = GetFileType(handle.get()) == FILE_TYPE_DISK;
-    if (form.writes && disk) {
+    if (form.writes && disk && mode != open_mode::create_new) {
       // A file system that lets a privileged user write a read-only file anyway (Wine as
       // root) is refused all the same.
       BY_HANDLE_FILE_INFORMATION data;
