@@ -10,6 +10,8 @@
 
 #include <atomic>
 
+#include <windows.h>
+
 #include "console/console_stream_win32.h"
 
 namespace {

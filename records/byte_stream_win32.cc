@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -12,12 +13,6 @@ namespace {
 constexpr std::size_t kLargestPiece = std::size_t{1} << 30;
 
 }  // namespace
-
-unique_handle file_open(const std::filesystem::path& path, DWORD access, DWORD disposition) {
-  return unique_handle(CreateFileW(path.c_str(), access,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                   disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
-}
 
 std::size_t handle_source::read(char* buffer, std::size_t size) {
   DWORD got = 0;
