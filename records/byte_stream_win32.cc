@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <string>
-#include <utility>
 
 namespace {
 
@@ -38,6 +37,4 @@ bool handle_sink::write(std::string_view bytes) {
     bytes.remove_prefix(put);
   }
   return true;
-}
-
 }
