@@ -1,12 +1,11 @@
 # The Debian package of the three programs, built in the build tree with
 #   cpack -G DEB
 # It holds the programs in /usr/bin, stripped, their manual pages in
-# /usr/share/man/man1 and README.md in /usr/share/doc/lab-billing.
+# /usr/share/man/man1 and README.md, reliability.md, the copyright file and the
+# changelog in /usr/share/doc/lab-billing.
 set(CPACK_PACKAGE_NAME ${LAB_PACKAGE})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The school's computer lab")
-set(LAB_PACKAGE_CONTACT "Computer lab <computer-lab@school.example>" CACHE STRING
-    "The package's maintainer: a name and a mail address")
 set(CPACK_PACKAGE_CONTACT ${LAB_PACKAGE_CONTACT})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "billing console for a school's computer lab")
 # Lines of at most 80 characters, as the package's description shows them.
@@ -22,7 +21,8 @@ current directory, and converts its texts on a UTF-8 terminal.]])
 if(WIN32)
   # The ZIP of a Windows build tree, built there with
   #   cpack -G ZIP   (or: cpack --config build-windows/CPackConfig.cmake)
-  # holds one folder with the three .exe files and README.md.
+  # holds one folder with the three .exe files, their manual pages as text,
+  # readme-windows.txt and LICENSE.txt, all with Windows line ends.
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME ${LAB_PACKAGE}-${PROJECT_VERSION}-windows-x86_64)
   set(CPACK_STRIP_FILES ON)

@@ -5,6 +5,9 @@
 #ifndef LAB_PACKAGE
 #error "LAB_PACKAGE and LAB_VERSION name the release: the build defines them"
 #endif
+#ifndef LAB_MANUAL_BESIDE
+#error "LAB_MANUAL_BESIDE says where the manual is: the build defines it"
+#endif
 
 namespace {
 
@@ -18,11 +21,20 @@ request requested(std::span<const char* const> arguments) {
   return request::menu_loop;
 }
 
+// Where the manual is: a page that "man" finds, or a text file beside the program.
+#if LAB_MANUAL_BESIDE
+constexpr std::string_view kSeeManual = texts::kSeeManualBeside;
+constexpr std::string_view kSeeManualEnd = texts::kSeeManualBesideEnd;
+#else
+constexpr std::string_view kSeeManual = texts::kSeeManual;
+constexpr std::string_view kSeeManualEnd = texts::kSeeManualEnd;
+#endif
+
 void print_usage(console& io, const program_about& about) {
   for (std::string_view text :
        {texts::kUsage, about.name, texts::kUsageOptions, about.what, about.keeps,
-        texts::kUsageRun, texts::kUsageHelp, texts::kUsageVersion, texts::kSeeManual, about.name,
-        std::string_view("\n")}) {
+        texts::kUsageRun, texts::kUsageHelp, texts::kUsageVersion, kSeeManual, about.name,
+        kSeeManualEnd, std::string_view("\n")}) {
     io.print(text);
   }
 }
@@ -36,7 +48,7 @@ void print_version(console& io, const program_about& about) {
 
 // Prints what the program tells of itself, status 0.
 int tell(const program_about& about, void (*print)(console&, const program_about&)) {
-  return run_on_terminal([&about, print](console& io, const std::filesystem::path&) {
+  return run_on_terminal([&about, print](console& io, const std::filesystem::path&, file_system&) {
     print(io, about);
     return 0;
   });

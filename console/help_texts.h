@@ -4,7 +4,7 @@
 //   what the program is (kAbout...)
 //   where it keeps its records (kKeeps...)
 //   kUsageRun, kUsageHelp, kUsageVersion
-//   kSeeManual, the program's name, a line break
+//   kSeeManual, the program's name, kSeeManualEnd, a line break (or the ...Beside forms)
 #ifndef CONSOLE_HELP_TEXTS_H_
 #define CONSOLE_HELP_TEXTS_H_
 
@@ -42,9 +42,15 @@ inline constexpr std::string_view kUsageHelp = "  --help     \xCF\xD4\xCA\xBE\xB
 //   --version  显示版本信息并退出\n
 inline constexpr std::string_view kUsageVersion = "  --version  \xCF\xD4\xCA\xBE\xB0\xE6\xB1\xBE\xD0\xC5\xCF\xA2\xB2\xA2\xCD\xCB\xB3\xF6\n"sv;
 
-// The last line, up to the program's name.
+// The last line, around the program's name: where its manual page is installed, as
+// "man" finds it, or where the text file of the page lies, beside the program (Windows).
 // 详细说明：man (and a space)
 inline constexpr std::string_view kSeeManual = "\xCF\xEA\xCF\xB8\xCB\xB5\xC3\xF7\xA3\xBAman "sv;
+inline constexpr std::string_view kSeeManualEnd = ""sv;
+// 详细说明：见程序所在文件夹中的 (and a space)
+inline constexpr std::string_view kSeeManualBeside = "\xCF\xEA\xCF\xB8\xCB\xB5\xC3\xF7\xA3\xBA\xBC\xFB\xB3\xCC\xD0\xF2\xCB\xF9\xD4\xDA\xCE\xC4\xBC\xFE\xBC\xD0\xD6\xD0\xB5\xC4 "sv;
+// .txt
+inline constexpr std::string_view kSeeManualBesideEnd = ".txt"sv;
 
 }  // namespace texts
 

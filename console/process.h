@@ -1,14 +1,19 @@
 // The process a program runs in, as the runner sets it up at its start and ends it. The
-// form for each platform is in process_<platform>.cc.
+// form for each platform is in process_<platform>.cc; docs/reliability.md has the
+// signals' table.
 //
-// Once set up, nothing from outside ends the program before it has saved what it holds:
+// Once set up, nothing from outside but SIGQUIT and SIGKILL (which stop it at once) ends
+// the program before it has saved what it holds:
 //   - A standard output that goes nowhere (a reader that went away, a full device, a
 //     closed descriptor) makes its writes fail; the console drops the output and the exit
 //     status tells of it.
-//   - A hang-up of the terminal ends the input as its end would: the read it interrupts,
-//     and every read after it, finds the input at its end, and the program leaves as it
-//     does at the end of its input. Where the hang-up was ignored when the program
-//     started, it stays ignored.
+//   - A write beyond the file-size limit fails as on a full disk.
+//   - A hang-up of the terminal, an interrupt (Ctrl-C) or a request to terminate ends the
+//     input as its end would: the read it interrupts, and every read after it, finds the
+//     input at its end, and the program leaves as it does at the end of its input. After
+//     an interrupt or a request to terminate, process_end() then ends the program as that
+//     signal does. Where one of them was ignored when the program started, it stays
+//     ignored. While a file is being written, the signals wait (records/file_safety_*).
 //   - A standard stream that is closed at the start is held open on a stream at its end,
 //     so that no file the program opens takes its place.
 #ifndef CONSOLE_PROCESS_H_
@@ -18,6 +23,10 @@
 
 // Sets the process up as above; called once, before anything is read or written.
 void process_start();
+
+// The status to end with once the program's work is done: `status`, unless an interrupt
+// or a request to terminate came, which ends the program here as that signal asks.
+int process_end(int status);
 
 // Writes `bytes` to standard output at once, without allocating memory: the last words
 // of a program that has run out of it. A failure is not reported (nothing is left to

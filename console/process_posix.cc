@@ -1,9 +1,11 @@
-// The process on POSIX: SIGPIPE ignored, so that a write to a pipe without a reader fails
-// with EPIPE; SIGHUP caught by a handler that puts an input at its end (the read end of a
+// The process on POSIX: SIGPIPE and SIGXFSZ ignored, so that a write to a pipe without a
+// reader fails with EPIPE and a write beyond the file-size limit with EFBIG; SIGHUP,
+// SIGINT and SIGTERM caught by a handler that puts an input at its end (the read end of a
 // pipe whose write end is closed) in the place of standard input. A read that the signal
 // interrupts is tried again by the byte stream and then finds the end, as does every read
 // after it; no read can start on the old input once the signal has come, which a flag
-// checked before each read could not promise.
+// checked before each read could not promise. SIGINT and SIGTERM are raised again, with
+// their default action, once the program has left.
 #include "console/process.h"
 
 #include <cerrno>
@@ -20,9 +22,13 @@ namespace {
 // programs this one might start).
 int ended_input = -1;
 
-void on_hang_up(int) {
+// The first SIGINT or SIGTERM that came, 0 while none did.
+volatile sig_atomic_t ending_signal = 0;
+
+void on_input_end(int signal) {
   const int saved = errno;
   ::dup2(ended_input, STDIN_FILENO);
+  if (signal != SIGHUP && ending_signal == 0) ending_signal = signal;
   errno = saved;
 }
 
@@ -46,20 +52,36 @@ bool ignored_at_start(int signal) {
 
 void process_start() {
   ::signal(SIGPIPE, SIG_IGN);
+  ::signal(SIGXFSZ, SIG_IGN);
   ended_input = ended_input_open();
-  if (ended_input < 0) return;  // the hang-up keeps its default action
+  if (ended_input < 0) return;  // the signals keep their default actions
   // A closed standard descriptor would be the next file opened: the record file would be
   // read as the operator's answers, or the dialogue written into it. The pipe's read end
   // in its place gives an input at its end, and an output whose every write fails.
   for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
     if (::fcntl(fd, F_GETFD) < 0 && errno == EBADF) ::dup2(ended_input, fd);
   }
-  if (ignored_at_start(SIGHUP)) return;
-  struct sigaction hang_up {};
-  hang_up.sa_handler = on_hang_up;
-  sigemptyset(&hang_up.sa_mask);
-  hang_up.sa_flags = 0;  // no SA_RESTART: a blocked read returns at once
-  ::sigaction(SIGHUP, &hang_up, nullptr);
+  struct sigaction input_end {};
+  input_end.sa_handler = on_input_end;
+  sigemptyset(&input_end.sa_mask);
+  for (int signal : {SIGHUP, SIGINT, SIGTERM}) sigaddset(&input_end.sa_mask, signal);
+  input_end.sa_flags = 0;  // no SA_RESTART: a blocked read returns at once
+  // A signal ignored at the start (nohup, a job started in the background) stays ignored.
+  for (int signal : {SIGHUP, SIGINT, SIGTERM}) {
+    if (!ignored_at_start(signal)) ::sigaction(signal, &input_end, nullptr);
+  }
+}
+
+int process_end(int status) {
+  const int signal = ending_signal;
+  if (signal == 0) return status;
+  ::signal(signal, SIG_DFL);
+  sigset_t raised;
+  sigemptyset(&raised);
+  sigaddset(&raised, signal);
+  ::pthread_sigmask(SIG_UNBLOCK, &raised, nullptr);
+  ::raise(signal);
+  return 128 + signal;  // only if the signal's default action did not end the program
 }
 
 void process_last_words(std::string_view bytes) {

@@ -1,23 +1,29 @@
 // The process on Windows. A write to a pipe without a reader fails by itself (no signal
 // ends the program), a standard stream that is missing reads as at its end and fails
 // every write, and files are handles that never take a standard stream's place. What
-// needs setting up is a console control handler: Ctrl-C and Ctrl-Break end the program as
-// Windows ends it, but only once a file being written is whole again; the console window
-// closed, a log-off or a shut-down end the input as its end would, and the program leaves
-// as it does then, within the few seconds Windows gives it.
+// needs setting up is a console control handler: every event ends the input as its end
+// would, and the program leaves as it does then. After Ctrl-C or Ctrl-Break it then ends
+// as Windows ends a program on Ctrl-C; the console window closed, a log-off or a
+// shut-down leave it the few seconds Windows gives. A file being written is finished
+// first, as the program does not stop in the middle of it.
 #include "console/process.h"
 
+#include <atomic>
+
 #include "records/byte_stream_win32.h"
-#include "records/file_safety_win32.h"
 
 namespace {
+
+// Whether Ctrl-C or Ctrl-Break came.
+std::atomic<bool> interrupted{false};
 
 BOOL WINAPI on_control(DWORD event) {
   switch (event) {
     case CTRL_C_EVENT:
     case CTRL_BREAK_EVENT:
-      write_sections_close();
-      return FALSE;  // Windows' own handler ends the program
+      interrupted = true;
+      standard_input_end();
+      return TRUE;  // the program ends by itself, once it has left
     case CTRL_CLOSE_EVENT:
     case CTRL_LOGOFF_EVENT:
     case CTRL_SHUTDOWN_EVENT:
@@ -36,6 +42,10 @@ BOOL WINAPI on_control(DWORD event) {
 void process_start() {
   standard_input_watch();
   SetConsoleCtrlHandler(on_control, TRUE);
+}
+
+int process_end(int status) {
+  return interrupted ? static_cast<int>(STATUS_CONTROL_C_EXIT) : status;
 }
 
 void process_last_words(std::string_view bytes) {

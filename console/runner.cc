@@ -15,21 +15,21 @@ int run_on_terminal(program_main program) {
   // ends as it does when memory runs out, not with an abort.
   std::set_terminate([] {
     process_last_words(texts::kFileError);
-    std::_Exit(1);
+    std::_Exit(process_end(1));
   });
   try {
     std::unique_ptr<byte_source> in = standard_input();
     std::unique_ptr<byte_sink> out = standard_output();
     console io(*in, *out, detect_terminal());
-    int status = program(io, ".");
+    int status = program(io, ".", system_files());
     io.flush();
     // The operator may not have seen what the program said, success included.
-    return io.output_failed() ? 1 : status;
+    return process_end(io.output_failed() ? 1 : status);
   } catch (const std::exception&) {
     // Memory ran out outside an entry (which saves what it took itself), or before the
     // console was there: nothing is left unsaved, and the program ends. The console, if
     // there was one, has written its output on its way out; the message needs no memory.
     process_last_words(texts::kFileError);
-    return 1;
+    return process_end(1);
   }
 }

@@ -1,8 +1,11 @@
-# Makes the manual page of one program from program.1.in (its head says how) and, when
-# GZIP names gzip, also its compressed form, as Debian keeps manual pages.
+# Makes the manual page of one program from program.1.in (its head says how) for one
+# platform (posix or windows) and, when GZIP names gzip, also its compressed form, as
+# Debian keeps manual pages; when GROFF names groff, the page as UTF-8 text instead, with
+# Windows' line ends, as a Windows editor opens it.
 # Usage: cmake -DPROGRAM=<name> -DVERSION=<its version> -DPACKAGE=<package>
-#              -DRELEASE=<release> -DDATE=<date> -DSOURCE=<program.1.in>
-#              -DOUTPUT=<page> [-DGZIP=<gzip>] -P page.cmake
+#              -DRELEASE=<release> -DDATE=<date> -DPLATFORM=<posix|windows>
+#              -DSOURCE=<program.1.in> -DOUTPUT=<page>
+#              [-DGZIP=<gzip> | -DGROFF=<groff> -DTEXT=<text file>] -P page.cmake
 cmake_minimum_required(VERSION 3.25)
 file(READ "${SOURCE}" source)
 # The lines, without their breaks, as a list. The characters that mean something in a
@@ -24,10 +27,14 @@ foreach(line IN LISTS lines)
     set(kept TRUE)
     string(APPEND page "${line}\n")
   elseif(line MATCHES "^\\.\\\\\" only (.*)$")
-    string(REPLACE " " ";" programs "${CMAKE_MATCH_1}")
-    if(PROGRAM IN_LIST programs)
-      set(kept TRUE)
-    else()
+    # Programs, platforms or both: each kind that is named must name this page's.
+    string(REPLACE " " ";" names "${CMAKE_MATCH_1}")
+    set(platforms ${names})
+    list(FILTER platforms INCLUDE REGEX "^(posix|windows)$")
+    set(programs ${names})
+    list(FILTER programs EXCLUDE REGEX "^(posix|windows)$")
+    set(kept TRUE)
+    if((programs AND NOT PROGRAM IN_LIST programs) OR (platforms AND NOT PLATFORM IN_LIST platforms))
       set(kept FALSE)
     endif()
   elseif(line STREQUAL ".\\\" all")
@@ -52,7 +59,15 @@ string(REPLACE "${open}" "[" page "${page}")
 string(REPLACE "${close}" "]" page "${page}")
 file(WRITE "${OUTPUT}" "${page}")
 
-if(GZIP)
+if(GROFF)
+  execute_process(COMMAND "${GROFF}" -man -Tutf8 -P-cbou INPUT_FILE "${OUTPUT}"
+                  OUTPUT_VARIABLE text RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "groff ${OUTPUT}: ${status}")
+  endif()
+  string(REPLACE "\n" "\r\n" text "${text}")
+  file(WRITE "${TEXT}" "${text}")
+elseif(GZIP)
   execute_process(COMMAND "${GZIP}" -9 -n -c "${OUTPUT}" OUTPUT_FILE "${OUTPUT}.gz"
                   RESULT_VARIABLE status)
   if(NOT status EQUAL 0)

@@ -1,9 +1,13 @@
 // The standard streams failing under a program that holds records. A standard output
 // that goes nowhere (its reader gone, a full device, a closed descriptor) neither ends
 // the program nor stops it from reading its input: every record entered is saved as
-// usual, and the exit status is 1 for the output that was lost. A hang-up while the
-// program waits for input acts as the end of the input: the records completed are saved,
-// the closing message follows, and the status is 0.
+// usual, and the exit status is 1 for the output that was lost; so it is for an output
+// that reaches the file-size limit. A hang-up, an interrupt or a request to terminate
+// while the program waits for input acts as the end of the input: the records completed
+// are saved and the closing message follows; then the status is 0 after a hang-up, and
+// the program ends by the signal after the other two.
+#include <signal.h>
+
 #include <chrono>
 #include <initializer_list>
 #include <ostream>
@@ -120,22 +124,61 @@ INSTANTIATE_TEST_SUITE_P(Programs, LostOutput, testing::ValuesIn(program_cases<l
                          })),
                          [](const auto& info) { return info.param.name; });
 
-// Where the program waits when the hang-up comes, after which answers it.
-enum class waiting_at { menu, record_half_typed, go_on_question };
+// A dialogue whose standard output is a file that reaches the file-size limit: the
+// writes beyond it fail as on a full disk, the batch typed is saved and the status is 1.
+TEST(LimitedOutput, SavesTheBatchAndEndsWithStatus1) {
+  for (std::string program : {"ambrit30", "kettrel20", "kettrel10"}) {
+    SCOPED_TRACE(program);
+    scratch_directory scratch("limited-output-");
+    const fs::path dialogue = scratch.path().parent_path() / (scratch.path().filename().string() + ".out");
+    support::child_setup setup = support::run_in(support::built_program(program), scratch.path());
+    setup.output = support::stream::file(dialogue);
+    // The limit is reached in the middle of the entry's prompts; the signal of a write
+    // beyond it is left at its default, which would end the program.
+    constexpr long kLimit = 4096;
+    setup.file_size_limit = kLimit;
+    setup.file_size_signal = true;
+    // The prompts of a hundred records pass the limit; the records themselves do not.
+    constexpr int kRecords = 100;
+    support::child run(setup);
+    run.send(entry_input(program, kRecords, true) + "9\n0\n");
+    EXPECT_EQ(run.finish(clock::now() + std::chrono::seconds(30)), 1) << run.errors();
+    const std::string shown = read_file(dialogue);
+    fs::remove(dialogue);
+    EXPECT_EQ(shown.size(), static_cast<std::size_t>(kLimit));
+    EXPECT_TRUE(gbk(support::menu() + support::entry_prompts(kRecords)).starts_with(shown));
+    EXPECT_EQ(read_file(scratch.path() / "student.txt"), saved_file(program, kRecords));
+    EXPECT_EQ(support::strays(scratch.path()), std::vector<std::string>{});
+  }
+}
 
-struct hang_up_case {
+// Where the program waits when the signal comes, after which answers it.
+enum class waiting_at { menu, record_half_typed, go_on_question, menu_after_an_addition };
+
+// The signals that end the input, and how the program then ends.
+struct ending_signal {
+  const char* name;
+  int number;
+  support::run_status status;
+};
+const ending_signal kHangUp{"hang_up", SIGHUP, 0};
+const ending_signal kInterrupt{"interrupt", SIGINT, support::run_status::signalled(SIGINT)};
+const ending_signal kTerminate{"terminate", SIGTERM, support::run_status::signalled(SIGTERM)};
+
+struct input_end_case {
   std::string name;
   std::string program;
+  ending_signal signal;
   waiting_at where;
-  friend void PrintTo(const hang_up_case& c, std::ostream* os) { *os << c.name; }
+  friend void PrintTo(const input_end_case& c, std::ostream* os) { *os << c.name; }
 };
 
-class HangUp : public testing::TestWithParam<hang_up_case> {};
+class SignalEndsTheInput : public testing::TestWithParam<input_end_case> {};
 
-TEST_P(HangUp, EndsTheInputAndSavesTheCompletedRecords) {
-  const hang_up_case& c = GetParam();
+TEST_P(SignalEndsTheInput, SavesTheCompletedRecordsAndEndsAsTheSignalAsks) {
+  const input_end_case& c = GetParam();
   std::string input, dialogue = support::menu();
-  int saved = 0;
+  std::string saved;
   switch (c.where) {
     case waiting_at::menu:
       break;
@@ -144,18 +187,24 @@ TEST_P(HangUp, EndsTheInputAndSavesTheCompletedRecords) {
       input = entry_input(c.program, 1, false) + "102 " + class_of(c.program, 2) + " Wu ";
       dialogue += support::entry_prompts(1) + support::ask_no + support::ask_class +
                   support::ask_name + support::ask_on + support::entered;
-      saved = 1;
+      saved = saved_file(c.program, 1);
       break;
     case waiting_at::go_on_question:
       input = entry_input(c.program, 2, false);
       input.resize(input.size() - 2);  // the last answer, "1\n", not yet typed
       dialogue += support::entry_prompts(2) + support::entered;
-      saved = 2;
+      saved = saved_file(c.program, 2);
+      break;
+    case waiting_at::menu_after_an_addition:
+      // A batch of one, then one record added (choice 7): only 1.0 writes it, on leaving.
+      input = entry_input(c.program, 1, true) + "7\n" + fields_of(c.program, 2) + "\n";
+      dialogue += support::entry_prompts(1) + support::entered + support::menu(2);
+      saved = saved_file(c.program, c.program == "kettrel10" ? 2 : 1);
       break;
   }
   dialogue += support::closing;
 
-  scratch_directory scratch("hang-up-");
+  scratch_directory scratch("signal-");
   support::child program(support::run_in(support::built_program(c.program), scratch.path()));
   program.send(input);
   const auto until = clock::now() + std::chrono::seconds(20);
@@ -165,22 +214,41 @@ TEST_P(HangUp, EndsTheInputAndSavesTheCompletedRecords) {
   }
   if (waiting == support::child::input_wait::unknown) GTEST_SKIP() << "cannot tell when it waits";
   ASSERT_EQ(waiting, support::child::input_wait::yes) << "it never waited for input";
-  program.hang_up();
-  // The input stays open: only the hang-up can end the program.
-  EXPECT_EQ(run_to_end(program, until), 0) << program.errors();
+  if (c.signal.number == SIGHUP) {
+    program.hang_up();
+  } else {
+    program.send_signal(c.signal.number);
+  }
+  // The input stays open: only the signal can end the program.
+  EXPECT_EQ(run_to_end(program, until), c.signal.status) << program.errors();
   EXPECT_TRUE(program.output() == gbk(dialogue)) << support::readable(program.output());
-  if (saved == 0) {
+  if (saved.empty()) {
     EXPECT_FALSE(fs::exists(scratch.path() / "student.txt"));
   } else {
-    EXPECT_EQ(read_file(scratch.path() / "student.txt"), saved_file(c.program, saved));
+    EXPECT_EQ(read_file(scratch.path() / "student.txt"), saved);
   }
+  EXPECT_EQ(support::strays(scratch.path()), std::vector<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, HangUp, testing::ValuesIn(program_cases<hang_up_case, waiting_at>({
-                             {"at_the_menu", waiting_at::menu},
-                             {"in_a_record", waiting_at::record_half_typed},
-                             {"at_go_on", waiting_at::go_on_question},
-                         })),
+std::vector<input_end_case> input_end_cases() {
+  std::vector<input_end_case> cases;
+  const std::pair<const char*, waiting_at> places[] = {
+      {"at_the_menu", waiting_at::menu},
+      {"in_a_record", waiting_at::record_half_typed},
+      {"at_go_on", waiting_at::go_on_question},
+      {"at_the_menu_after_an_addition", waiting_at::menu_after_an_addition},
+  };
+  for (std::string program : {"ambrit30", "kettrel20", "kettrel10"}) {
+    for (const ending_signal& signal : {kHangUp, kInterrupt, kTerminate}) {
+      for (auto [name, where] : places) {
+        cases.push_back({program + "_" + signal.name + "_" + name, program, signal, where});
+      }
+    }
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, SignalEndsTheInput, testing::ValuesIn(input_end_cases()),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace

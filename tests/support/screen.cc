@@ -54,7 +54,11 @@ std::string usage(const std::string& program) {
          "不带参数运行时显示菜单，输入序号选择功能；其他参数不起作用。\n"
          "  --help     显示本说明并退出\n"
          "  --version  显示版本信息并退出\n"
+#ifdef _WIN32
+         "详细说明：见程序所在文件夹中的 " + program + ".txt\n";
+#else
          "详细说明：man " + program + "\n";
+#endif
 }
 
 // The release comes from the build, as the programs have it.

@@ -1,6 +1,6 @@
 # Installs the build tree into a fresh prefix and checks what it lays out: the three
-# programs in bin/ and nothing else there, their manual pages in share/man/man1, README.md
-# in share/doc/lab-billing; that each program runs from there, and that groff, where it is
+# programs in bin/ and nothing else there, their manual pages in share/man/man1, README.md,
+# reliability.md, the copyright file and the changelog in share/doc/lab-billing; that each program runs from there, and that groff, where it is
 # installed, formats each page without a warning.
 # Usage: cmake -DBUILD_DIR=<build tree> -DPREFIX=<scratch prefix> [-DGROFF=<groff>]
 #              [-DGZIP=<gzip>] -P install_check.cmake
@@ -27,7 +27,8 @@ if(GZIP)
 endif()
 expect_files("share/man/man1/*" share/man/man1/ambrit30.1${suffix}
              share/man/man1/kettrel10.1${suffix} share/man/man1/kettrel20.1${suffix})
-expect_files("share/doc/*/*" share/doc/lab-billing/README.md)
+expect_files("share/doc/*/*" share/doc/lab-billing/README.md share/doc/lab-billing/changelog${suffix}
+             share/doc/lab-billing/copyright share/doc/lab-billing/reliability.md)
 
 # Each installed program starts in an empty directory and leaves at choice 0.
 file(WRITE "${PREFIX}/leave.txt" "0\n")

@@ -168,8 +168,8 @@ std::string console_text(std::string_view bytes) {
       ++at;
     } else if (c == '\x1b') {
       at += 2;  // an escape and the one character it escapes
-    } else if (c == '\r') {
-      ++at;
+    } else if (c == '\r' || (static_cast<unsigned char>(c) < 0x20 && c != '\n' && c != '\t')) {
+      ++at;  // a control character the console acts on (Ctrl-C) is not shown
     } else if (c == '\n') {
       end_line();
       text += '\n';

@@ -66,7 +66,8 @@ inline constexpr std::string_view kEraseScreen = "\x1b[2J";
 inline constexpr std::string_view kClearMark = "<clear>";
 // The text a console under Wine shows, as a test compares it: each erase of the screen
 // as kClearMark, every other escape sequence (the rest of a clear, and Wine's own redraws
-// of the cursor and of line ends) and every carriage return left out, every run of blanks
+// of the cursor and of line ends), every carriage return and other control character
+// left out, every run of blanks
 // (spaces and tabs) one space, none at the end of a line; the echo of typed lines stays.
 std::string console_text(std::string_view bytes);
 

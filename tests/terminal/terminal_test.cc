@@ -7,6 +7,7 @@
 // the session's encodings: unchanged for a UTF-8 terminal, GBK (through iconv) otherwise.
 #include <gtest/gtest.h>
 #include <locale.h>
+#include <signal.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -259,17 +260,28 @@ terminal_case c_locale_bytes_unchanged(version v) {
   return {program_of(v) + "_c_locale_terminal_passes_bytes", v, kind, s.steps(), file};
 }
 
-// The input ends (Ctrl-D at the start of a line) inside an entry: the completed record is
-// kept and written, then the program leaves as at choice 0.
-terminal_case end_of_input(version v) {
+// A key that ends the input, typed inside an entry at the class of the second record:
+// the completed record is kept and written, then the program leaves as at choice 0.
+struct ending_key {
+  const char* name;
+  const char* typed;
+  run_status status;  // how the program ends after leaving
+};
+// Ctrl-D at the start of a line.
+const ending_key kEndOfInput{"end_of_input", "\x04", 0};
+// Ctrl-C, after which the program ends by SIGINT.
+const ending_key kInterrupt{"ctrl_c", "\x03", run_status::signalled(SIGINT)};
+
+terminal_case ended_in_entry(version v, const ending_key& key) {
   session_kind kind;
   script s(kind);
   s.choose(1).cleared();
   s.show(ask_no).type("1").show(ask_class).type("2").show(ask_name).type("张三");
   s.show(ask_on).type("8 0").show(ask_off).type("9 30");
-  s.show(ask_more).type("1").show(ask_no).type("8").show(ask_class).type_bytes("\x04");
+  s.show(ask_more).type("1").show(ask_no).type("8").show(ask_class).type_bytes(key.typed);
   s.show(entered).show(closing);
-  return {program_of(v) + "_end_of_input_in_entry", v, kind, s.steps(), record_file(v, {kZhang})};
+  return {program_of(v) + "_" + key.name + "_in_entry", v, kind, s.steps(),
+          record_file(v, {kZhang}), key.status};
 }
 
 // A name far longer than the reader keeps of a token, typed on a terminal that passes the
@@ -297,7 +309,8 @@ std::vector<terminal_case> all_cases() {
     cases.push_back(long_names(v));
     cases.push_back(refused_names(v));
     cases.push_back(c_locale_bytes_unchanged(v));
-    cases.push_back(end_of_input(v));
+    cases.push_back(ended_in_entry(v, kEndOfInput));
+    cases.push_back(ended_in_entry(v, kInterrupt));
     cases.push_back(very_long_name(v));
 
     // Conversion follows each stream: only a terminal in a UTF-8 locale converts, and
@@ -380,35 +393,54 @@ INSTANTIATE_TEST_SUITE_P(Programs, TerminalDialogue, testing::ValuesIn(all_cases
 // program under Wine in that tree's prefix.
 constexpr const char* kWine = "/usr/lib/wine/wine64";
 
-class WineConsole : public testing::TestWithParam<version> {};
+class WineConsole : public testing::TestWithParam<version> {
+ protected:
+  void SetUp() override {
+    const char* build = std::getenv("LAB_WINDOWS_BUILD");
+    if (build == nullptr || *build == '\0') {
+      GTEST_SKIP() << "LAB_WINDOWS_BUILD names no Windows build tree (.ci/windows sets it)";
+    }
+    const std::filesystem::path tree(build);
+    program_ = tree / (program_of(GetParam()) + ".exe");
+    wine_run_ = tree / "wine_run.sh";
+    if (!std::filesystem::exists(kWine)) GTEST_SKIP() << kWine << " is not installed";
+    if (!std::filesystem::exists(program_) || !std::filesystem::exists(wine_run_)) {
+      GTEST_SKIP() << tree << " holds no " << program_.filename() << " and wine_run.sh";
+    }
+    if (!utf8_locale_available()) GTEST_SKIP() << "the C.UTF-8 locale is not installed";
+  }
+
+  // Runs case `c` on the console; the text shown, the status and the file as `c` has them.
+  void expect_on_console(const terminal_case& c) {
+    run_setup setup;
+    setup.program = program_;
+    setup.locale = kUtf8Locale;
+    setup.mode = line_mode::keys;
+    const run_outcome got = run_on_wine_console(setup, wine_run_, c.steps);
+    EXPECT_EQ(got.stalled, "");
+    std::string want;
+    for (const step& s : c.steps) want += console_text(s.shown) + console_text(s.typed);
+    const std::string shown = console_text(got.output);
+    EXPECT_TRUE(shown == want) << first_difference(shown, want);
+    EXPECT_EQ(got.status, c.status);
+    EXPECT_EQ(got.record_file, c.file_after);
+  }
+
+ private:
+  std::filesystem::path program_, wine_run_;
+};
 
 TEST_P(WineConsole, ShowsStoresFindsAndClearsAsOnATerminal) {
-  const char* build = std::getenv("LAB_WINDOWS_BUILD");
-  if (build == nullptr || *build == '\0') {
-    GTEST_SKIP() << "LAB_WINDOWS_BUILD names no Windows build tree (.ci/windows sets it)";
-  }
-  const std::filesystem::path tree(build);
-  const std::filesystem::path program = tree / (program_of(GetParam()) + ".exe");
-  const std::filesystem::path wine_run = tree / "wine_run.sh";
-  if (!std::filesystem::exists(kWine)) GTEST_SKIP() << kWine << " is not installed";
-  if (!std::filesystem::exists(program) || !std::filesystem::exists(wine_run)) {
-    GTEST_SKIP() << tree << " holds no " << program.filename() << " and wine_run.sh";
-  }
-  if (!utf8_locale_available()) GTEST_SKIP() << "the C.UTF-8 locale is not installed";
+  expect_on_console(every_choice(GetParam(), kUtf8Locale));
+}
 
-  const terminal_case c = every_choice(GetParam(), kUtf8Locale);
-  run_setup setup;
-  setup.program = program;
-  setup.locale = kUtf8Locale;
-  setup.mode = line_mode::keys;
-  const run_outcome got = run_on_wine_console(setup, wine_run, c.steps);
-  EXPECT_EQ(got.stalled, "");
-  std::string want;
-  for (const step& s : c.steps) want += console_text(s.shown) + console_text(s.typed);
-  const std::string shown = console_text(got.output);
-  EXPECT_TRUE(shown == want) << first_difference(shown, want);
-  EXPECT_EQ(got.status, c.status);
-  EXPECT_EQ(got.record_file, c.file_after);
+// Ctrl-C inside an entry: the completed record is kept, and the program ends as Windows
+// ends a program on Ctrl-C, with STATUS_CONTROL_C_EXIT (0xC000013A), of which Wine
+// passes on the low byte.
+TEST_P(WineConsole, CtrlCInAnEntryKeepsTheCompletedRecord) {
+  terminal_case c = ended_in_entry(GetParam(), kInterrupt);
+  c.status = 0x3A;
+  expect_on_console(c);
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, WineConsole,
