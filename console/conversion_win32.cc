@@ -7,7 +7,7 @@
 
 #include <windows.h>
 
-#include "records/byte_stream_win32.h"
+#include "console/console_stream_win32.h"
 #include "records/fields.h"
 #include "records/token_reader.h"
 

@@ -10,7 +10,7 @@
 
 #include <atomic>
 
-#include "records/byte_stream_win32.h"
+#include "console/console_stream_win32.h"
 
 namespace {
 

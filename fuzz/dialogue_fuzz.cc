@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "console/ambrit30.h"
 #include "console/console.h"
 #include "records/byte_stream.h"
 #include "support/files.h"

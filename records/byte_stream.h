@@ -1,7 +1,8 @@
 // Where bytes come from and go to. The programs read standard input and the record file
 // through a byte_source and write through a byte_sink, so that a test or a fuzzer can hand
 // in memory instead of a file. The system's own standard streams are made by the functions
-// at the end, whose form for each platform is in byte_stream_<platform>.cc; the record
+// at the end, whose form for each platform is in byte_stream_<platform>.cc (Windows'
+// standard streams, which may be a console: console/console_stream_win32.cc); the record
 // file is read and written through records/file_stream.h.
 #ifndef RECORDS_BYTE_STREAM_H_
 #define RECORDS_BYTE_STREAM_H_

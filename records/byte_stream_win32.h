@@ -1,6 +1,6 @@
 // The byte streams on Windows: a file handle read as a byte_source or written as a
 // byte_sink, and a handle that closes itself. The Windows forms of the record file's
-// writers build on them.
+// writers and of the standard streams (console/console_stream_win32.h) build on them.
 #ifndef RECORDS_BYTE_STREAM_WIN32_H_
 #define RECORDS_BYTE_STREAM_WIN32_H_
 
@@ -63,17 +63,5 @@ class handle_sink final : public byte_sink {
  private:
   HANDLE handle_;
 };
-
-// Lets standard_input_end() end the reads of standard input that the calling thread
-// makes; called once, by the thread that reads it.
-void standard_input_watch();
-
-// Puts standard input at its end, from any thread: the read in progress returns as at the
-// end, and so does every later one.
-void standard_input_end();
-
-// The length of the longest head of `utf8` that does not end inside a character begun
-// before its end: what can be converted now when the rest of that character may follow.
-std::size_t utf8_whole_length(std::string_view utf8);
 
 #endif  // RECORDS_BYTE_STREAM_WIN32_H_

@@ -2,6 +2,7 @@
 // and files and directories that permissions keep from being read or written (as an
 // ordinary user whose own they are: a suite run as root acts as "nobody" for these).
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <future>
 #include <set>
@@ -17,7 +18,29 @@
 #include <gtest/gtest.h>
 
 #include "record_file_fixture.h"
+#include "record_file_platform.h"
 #include "support/users.h"
+
+namespace record_file_fixture {
+
+// What the shared tests ask of the platform (record_file_platform.h).
+
+file_state state_of(const fs::path& path) {
+  struct stat status;
+  if (::stat(path.c_str(), &status) != 0) return {};
+  return {static_cast<std::uint64_t>(status.st_ino), static_cast<std::int64_t>(status.st_mtime)};
+}
+
+bool make_old(const fs::path& path) {
+  const timespec long_ago[2] = {{1000000, 0}, {1000000, 0}};
+  return ::utimensat(AT_FDCWD, path.c_str(), long_ago, 0) == 0;
+}
+
+bool set_read_only(const fs::path& path, bool read_only) {
+  return ::chmod(path.c_str(), read_only ? 0444 : 0644) == 0;
+}
+
+}  // namespace record_file_fixture
 
 namespace {
 
@@ -50,40 +73,6 @@ TEST_F(RecordFile, StudentFileWritesThroughASymbolicLink) {
   EXPECT_TRUE(fs::is_symlink(file()));
   EXPECT_EQ(read(dir_ / "kept.txt"), "1 a b 1 2 3 4\n");
   EXPECT_EQ(entries(), (std::set<std::string>{"kept.txt", "student.txt"}));
-}
-
-// A file that already holds an unchanged list as written stays the very file it was, of
-// the same inode and modification time; a changed list, or a file not in the written
-// form, is written anew.
-TEST_F(RecordFile, WriteBackLeavesAFileAloneOnlyWhenItHoldsTheUnchangedListAsWritten) {
-  struct leave_case {
-    const char* what;
-    std::string bytes;
-    list_edits edits;
-    bool kept;  // the same file afterwards
-  };
-  const std::string as_written = "7 c3 Li 8 30 10 15 8 c4 Wu 9 0 9 5\n";
-  const leave_case cases[] = {
-      {"unchanged, as written", as_written, list_edits::unchanged, true},
-      {"unchanged, no records", "\n", list_edits::unchanged, true},
-      {"changed, as written", as_written, list_edits::changed, false},
-      {"unchanged, a record a line", "7 c3 Li 8 30 10 15\n8 c4 Wu 9 0 9 5\n",
-       list_edits::unchanged, false},
-  };
-  for (const leave_case& c : cases) {
-    write_content(c.bytes);
-    // An old modification time, which any write would renew.
-    const timespec long_ago[2] = {{1000000, 0}, {1000000, 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, file().c_str(), long_ago, 0), 0);
-    struct stat before;
-    ASSERT_EQ(::stat(file().c_str(), &before), 0);
-    loaded_records loaded = student_load(dir_);
-    ASSERT_TRUE(student_write_back(loaded.list, dir_, loaded.file, c.edits)) << c.what;
-    struct stat after;
-    ASSERT_EQ(::stat(file().c_str(), &after), 0);
-    EXPECT_EQ(after.st_ino == before.st_ino && after.st_mtime == before.st_mtime, c.kept) << c.what;
-    EXPECT_EQ(content(), c.kept ? c.bytes : as_written) << c.what;
-  }
 }
 
 // Nothing to write cannot fail: a read-only file that holds the list as written is kept

@@ -13,6 +13,42 @@
 #include <gtest/gtest.h>
 
 #include "record_file_fixture.h"
+#include "record_file_platform.h"
+
+namespace record_file_fixture {
+
+// What the shared tests ask of the platform (record_file_platform.h).
+file_state state_of(const fs::path& path) {
+  file_state state;
+  HANDLE file = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  BY_HANDLE_FILE_INFORMATION info;
+  if (file != INVALID_HANDLE_VALUE && GetFileInformationByHandle(file, &info)) {
+    state.identity = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+    state.last_write = static_cast<std::int64_t>(
+        (std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) |
+        info.ftLastWriteTime.dwLowDateTime);
+  }
+  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+  return state;
+}
+
+bool make_old(const fs::path& path) {
+  HANDLE file = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  const FILETIME long_ago{0x10000000, 0x01000000};
+  bool set = SetFileTime(file, nullptr, nullptr, &long_ago);
+  return CloseHandle(file) && set;
+}
+
+bool set_read_only(const fs::path& path, bool read_only) {
+  return SetFileAttributesW(path.c_str(),
+                            read_only ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL);
+}
+
+}  // namespace record_file_fixture
 
 namespace {
 
@@ -91,76 +127,6 @@ TEST_F(RecordFile, FileHeldOpenForAMomentIsReplacedOnceItIsLetGo) {
   EXPECT_TRUE(written);
   EXPECT_EQ(content(), "3 c3 New 3 3 3 3\n");
   EXPECT_EQ(entries(), std::set<std::string>{"student.txt"});
-}
-
-// The file's index and last write time, as a later look at it finds them.
-struct file_state {
-  std::uint64_t index = 0;
-  std::uint64_t last_write = 0;
-  friend bool operator==(const file_state&, const file_state&) = default;
-};
-
-file_state state_of(const fs::path& path) {
-  file_state state;
-  HANDLE file = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  BY_HANDLE_FILE_INFORMATION info;
-  if (file != INVALID_HANDLE_VALUE && GetFileInformationByHandle(file, &info)) {
-    state.index = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
-    state.last_write = (std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) |
-                       info.ftLastWriteTime.dwLowDateTime;
-  }
-  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
-  return state;
-}
-
-// Gives the file a last write time long ago, which any write would renew.
-bool make_old(const fs::path& path) {
-  HANDLE file = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  const FILETIME long_ago{0x10000000, 0x01000000};
-  bool set = SetFileTime(file, nullptr, nullptr, &long_ago);
-  return CloseHandle(file) && set;
-}
-
-// A file that already holds an unchanged list as written stays the very file it was, of
-// the same index and last write time, also with the read-only attribute; a changed list,
-// or a file not in the written form, is written anew (and refused when read-only).
-TEST_F(RecordFile, WriteBackLeavesAFileAloneOnlyWhenItHoldsTheUnchangedListAsWritten) {
-  struct leave_case {
-    const char* what;
-    std::string bytes;
-    list_edits edits;
-    bool read_only;
-    bool kept;  // the same file afterwards, and the write-back succeeded
-  };
-  const std::string as_written = "7 c3 Li 8 30 10 15 8 c4 Wu 9 0 9 5\n";
-  const std::string by_lines = "7 c3 Li 8 30 10 15\n8 c4 Wu 9 0 9 5\n";
-  const leave_case cases[] = {
-      {"unchanged, as written", as_written, list_edits::unchanged, false, true},
-      {"unchanged, no records", "\n", list_edits::unchanged, false, true},
-      {"unchanged, as written, read-only", as_written, list_edits::unchanged, true, true},
-      {"changed, as written", as_written, list_edits::changed, false, false},
-      {"unchanged, a record a line", by_lines, list_edits::unchanged, false, false},
-      {"unchanged, a record a line, read-only", by_lines, list_edits::unchanged, true, false},
-  };
-  for (const leave_case& c : cases) {
-    write_content(c.bytes);
-    ASSERT_TRUE(make_old(file())) << c.what;
-    if (c.read_only) {
-      ASSERT_TRUE(SetFileAttributesW(file().c_str(), FILE_ATTRIBUTE_READONLY));
-    }
-    const file_state before = state_of(file());
-    loaded_records loaded = student_load(dir_);
-    const bool written_back = student_write_back(loaded.list, dir_, loaded.file, c.edits);
-    EXPECT_EQ(state_of(file()) == before, c.kept || c.read_only) << c.what;
-    SetFileAttributesW(file().c_str(), FILE_ATTRIBUTE_NORMAL);
-    EXPECT_EQ(written_back, c.kept || !c.read_only) << c.what;
-    EXPECT_EQ(content(), c.kept || c.read_only ? c.bytes : as_written) << c.what;
-    EXPECT_EQ(entries(), std::set<std::string>{"student.txt"}) << c.what;
-  }
 }
 
 }  // namespace

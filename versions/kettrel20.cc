@@ -1,9 +1,9 @@
 // The 2.0 program: the 3.0 session and rows, without modifying and listing.
 #include <array>
 
-#include "console/ambrit30.h"
 #include "console/operations.h"
 #include "console/texts.h"
+#include "versions/ambrit30.h"
 #include "versions/versions.h"
 
 namespace version20 {

@@ -1,4 +1,5 @@
-// The earlier versions of the program, on the same code as 3.0:
+// The three programs, each a session and a menu table over the console's operations:
+//   3.0 (ambrit30) keeps the current list in memory for the run and serves every choice.
 //   2.0 (kettrel20) serves fewer choices: modifying and listing are shown in the menu but
 //       do nothing, and deleting lists nothing.
 //   1.0 (kettrel10) keeps the class as text and its records in the file: every choice
@@ -12,6 +13,7 @@
 #include "console/console.h"
 #include "records/file_system.h"
 
+int ambrit30_main(console& io, const std::filesystem::path& dir, file_system& fs = system_files());
 int kettrel20_main(console& io, const std::filesystem::path& dir, file_system& fs = system_files());
 int kettrel10_main(console& io, const std::filesystem::path& dir, file_system& fs = system_files());
 

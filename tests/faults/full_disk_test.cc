@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/batches.h"
 #include "support/child.h"
 #include "support/files.h"
 #include "support/screen.h"
@@ -55,12 +56,10 @@ std::string old_content(const std::string& program) {
 constexpr int kBatch = 300;
 
 std::string batch_input() {
-  std::string input = "1\n";
-  for (int i = 1; i <= kBatch; ++i) {
-    input += std::to_string(100 + i) + " 3 Name" + std::to_string(i) + " 8 30 10 15 " +
-             (i == kBatch ? "0" : "1") + "\n";
-  }
-  return input + "0\n";
+  const support::batch records(kBatch, [](int i) {
+    return std::to_string(100 + i) + " 3 Name" + std::to_string(i) + " 8 30 10 15";
+  });
+  return records.entry() + "0\n";
 }
 
 std::string expected_output(const std::string& program) {

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/batches.h"
 #include "support/child.h"
 #include "support/files.h"
 
@@ -38,29 +39,25 @@ constexpr int kRecords = 200'000;
 constexpr int kKillsWhileLoading = 6;
 constexpr int kKillsWhileSaving = 34;
 
-std::string fields_of(int i) {
-  return std::to_string(i) + " c" + std::to_string(i % 7) + " Name" + std::to_string(i) + " " +
-         std::to_string(i % 24) + " " + std::to_string(i % 60) + " " + std::to_string((i + 1) % 24) +
-         " " + std::to_string((i + 7) % 60);
-}
-
-// The old file, in the 3.0 form (one record per line), which 1.0 loads too.
-std::string old_content() {
-  std::string text;
-  for (int i = 1; i <= kRecords; ++i) text += fields_of(i) + "\n";
-  return text;
-}
-
 // Choice 7 adds a record behind the loaded ones; choice 0 writes them all back.
 const std::string kAdded = "999999 c9 Added 1 2 3 4";
 const std::string kInput = "7\n" + kAdded + "\n0\n";
 
-// The file 1.0 writes: every record on one line, one space between, one line break.
-std::string new_content() {
-  std::string text;
-  for (int i = 1; i <= kRecords; ++i) text += fields_of(i) + " ";
-  return text + kAdded + "\n";
+// The loaded records and, behind them, the added one.
+support::batch records_and_added() {
+  return support::batch(kRecords + 1, [](int i) {
+    if (i > kRecords) return kAdded;
+    return std::to_string(i) + " c" + std::to_string(i % 7) + " Name" + std::to_string(i) + " " +
+           std::to_string(i % 24) + " " + std::to_string(i % 60) + " " +
+           std::to_string((i + 1) % 24) + " " + std::to_string((i + 7) % 60);
+  });
 }
+
+// The old file, in the 3.0 form (one record per line), which 1.0 loads too.
+std::string old_content() { return records_and_added().first(kRecords).lines(); }
+
+// The file 1.0 writes: every record on one line, one space between, one line break.
+std::string new_content() { return records_and_added().one_line(); }
 
 bool temporary_name(std::string_view name) {
   return name.starts_with("student.txt.");

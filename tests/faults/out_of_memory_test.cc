@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/batches.h"
 #include "support/child.h"
 #include "support/files.h"
 #include "support/screen.h"
@@ -31,24 +32,18 @@ using clock = std::chrono::steady_clock;
 constexpr long kLimit = 32L << 20;
 constexpr int kRecords = 700'000;
 
-std::string record_line(int i) {
-  return std::to_string(i) + " 3 N" + std::to_string(i % 1000) + " 8 30 10 15";
+// The records of the long runs, which do not fit under the limit.
+support::batch long_batch() {
+  return support::batch(kRecords, [](int i) {
+    return std::to_string(i) + " 3 N" + std::to_string(i % 1000) + " 8 30 10 15";
+  });
 }
 
-// Choice 1 with kRecords records, which do not fit under the limit, then leaving.
-std::string long_entry() {
-  std::string input = "1\n";
-  input.reserve(32u * kRecords);
-  for (int i = 1; i <= kRecords; ++i) input += record_line(i) + (i == kRecords ? " 0\n" : " 1\n");
-  return input + "0\n";
-}
+// Choice 1 with the long batch, then leaving.
+std::string long_entry() { return long_batch().entry() + "0\n"; }
 
 // The first `count` records of the entry as 2.0 and 3.0 append them.
-std::string appended(int count) {
-  std::string text;
-  for (int i = 1; i <= count; ++i) text += record_line(i) + "\n";
-  return text;
-}
+std::string appended(int count) { return long_batch().first(count).lines(); }
 
 const std::string kOldFile = "1 c1 Old 8 0 9 0 2 c2 Older 10 0 11 0\n";
 

@@ -7,13 +7,13 @@
 
 #include <gtest/gtest.h>
 
-#include "console/ambrit30.h"
 #include "console/console.h"
 #include "records/byte_stream.h"
 #include "records/record_file.h"
 #include "support/files.h"
 #include "support/screen.h"
 #include "support/text.h"
+#include "versions/versions.h"
 
 namespace faults {
 namespace {

@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/batches.h"
 #include "support/child.h"
 #include "support/files.h"
 #include "support/screen.h"
@@ -44,23 +45,15 @@ using support::write_file;
 // A generous limit against a hang, not a measure of speed.
 auto hang_guard() { return std::chrono::steady_clock::now() + 60s; }
 
-// One record line of program `tag`'s batch, as ambrit30 writes it.
-std::string record_line(int tag, int i) {
-  return std::to_string(tag * 1000000 + i) + " " + std::to_string(tag) + " n" +
-         std::to_string(tag) + "_" + std::to_string(i) + " 8 30 10 15\n";
-}
-
 // The answers that enter `count` records of program `tag` with choice 1, then leave;
 // with `batch`, the lines the file gets.
 std::string batch_input(int tag, int count, std::string* batch = nullptr) {
-  std::string input = "1\n";
-  for (int i = 1; i <= count; ++i) {
-    std::string line = record_line(tag, i);
-    if (batch) *batch += line;
-    line.pop_back();
-    input += line + (i == count ? " 0\n" : " 1\n");
-  }
-  return input + "0\n";
+  const support::batch records(count, [tag](int i) {
+    return std::to_string(tag * 1000000 + i) + " " + std::to_string(tag) + " n" +
+           std::to_string(tag) + "_" + std::to_string(i) + " 8 30 10 15";
+  });
+  if (batch) *batch += records.lines();
+  return records.entry() + "0\n";
 }
 
 std::string failed_entry_output(int count) {
@@ -341,12 +334,11 @@ TEST_F(RecordFileFaults, AnyOneFailedCloseLeavesTheBatchWholeAndReportedOrUndone
 
 // --- The 1.0 cycle ---
 
+// `count` records as 1.0 writes them.
 std::string records10(int count) {
-  std::string content;
-  for (int i = 1; i <= count; ++i) {
-    content += (i > 1 ? " " : "") + std::to_string(i) + " c1 n" + std::to_string(i) + " 8 0 9 0";
-  }
-  return content + "\n";
+  return support::batch(count, [](int i) {
+           return std::to_string(i) + " c1 n" + std::to_string(i) + " 8 0 9 0";
+         }).one_line();
 }
 
 // A read error during the load leaves the content unknown: leaving does not write.
@@ -516,23 +508,41 @@ TEST_F(RecordFileFaults, PlantedLinkInAStickyDirectoryIsNotFollowed) {
 }
 
 // A dangling link's missing file is created by appending and replacing alike; a loop
-// fails both alike.
+// fails both alike. Either way "student.txt" stays the link it was.
 TEST_F(RecordFileFaults, DanglingLinksAndLoopsAreTheSameToEveryWriter) {
-  for (const std::string program : {"ambrit30", "kettrel10"}) {
-    scratch_.clear();
-    fs::create_symlink("target.txt", file());
-    support::child writer(run(program));
-    writer.send(program == "kettrel10" ? "1\n9 c9 New 8 0 9 0 0\n0\n" : batch_input(9, 1));
-    EXPECT_EQ(writer.finish(hang_guard()), 0) << program;
-    EXPECT_TRUE(fs::is_symlink(file()));
-    EXPECT_FALSE(read_file(dir_ / "target.txt").empty()) << program;
-
-    scratch_.clear();
-    fs::create_symlink("student.txt", file());
-    support::child looped(run(program));
-    looped.send(program == "kettrel10" ? "1\n9 c9 New 8 0 9 0 0\n0\n" : batch_input(9, 1));
-    EXPECT_EQ(looped.finish(hang_guard()), 1) << program;
-    EXPECT_TRUE(fs::is_symlink(file()));
+  struct writer {
+    std::string program;
+    std::string answers;
+    std::string saved;  // what it writes into the file
+  };
+  std::string batch;
+  const std::string batch_answers = batch_input(9, 1, &batch);
+  const writer writers[] = {
+      {"ambrit30", batch_answers, batch},                                 // appends
+      {"kettrel10", "1\n9 c9 New 8 0 9 0 0\n0\n", "9 c9 New 8 0 9 0\n"},  // replaces
+  };
+  struct link_case {
+    const char* what;
+    const char* target;  // what the link "student.txt" leads to
+    bool saved;          // whether the writer saves, through the link, into "target.txt"
+  };
+  const link_case cases[] = {
+      {"a dangling link", "target.txt", true},
+      {"a link to itself", "student.txt", false},
+  };
+  for (const writer& w : writers) {
+    for (const link_case& c : cases) {
+      SCOPED_TRACE(w.program + " on " + c.what);
+      scratch_.clear();
+      fs::create_symlink(c.target, file());
+      support::child program(run(w.program));
+      program.send(w.answers);
+      EXPECT_EQ(program.finish(hang_guard()), c.saved ? 0 : 1);
+      EXPECT_TRUE(fs::is_symlink(file()));
+      if (c.saved) {
+        EXPECT_EQ(read_file(dir_ / "target.txt"), w.saved);
+      }
+    }
   }
 }
 

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/batches.h"
 #include "support/child.h"
 #include "support/files.h"
 #include "support/screen.h"
@@ -36,29 +37,23 @@ std::string class_of(const std::string& program, int i) {
   return (program == "kettrel10" ? "c" : "") + std::to_string(i % 9);
 }
 
-std::string fields_of(const std::string& program, int i) {
-  return std::to_string(100 + i) + " " + class_of(program, i) + " Name" + std::to_string(i) +
-         " 8 30 10 15";
+// `count` records in the form `program` reads.
+support::batch records_of(const std::string& program, int count) {
+  return support::batch(count, [program](int i) {
+    return std::to_string(100 + i) + " " + class_of(program, i) + " Name" + std::to_string(i) +
+           " 8 30 10 15";
+  });
 }
 
 // An entry of `count` records; the last one ends the batch when `ended`.
 std::string entry_input(const std::string& program, int count, bool ended) {
-  std::string input = "1\n";
-  for (int i = 1; i <= count; ++i) {
-    input += fields_of(program, i) + (i < count || !ended ? " 1\n" : " 0\n");
-  }
-  return input;
+  return records_of(program, count).entry(ended);
 }
 
 // "student.txt" after the program saved `count` records: one a line from 2.0 and 3.0,
 // all on one line from 1.0.
 std::string saved_file(const std::string& program, int count) {
-  const bool one_line = program == "kettrel10";
-  std::string text;
-  for (int i = 1; i <= count; ++i) {
-    text += fields_of(program, i) + (one_line && i < count ? " " : "\n");
-  }
-  return text;
+  return records_of(program, count).saved_by(program);
 }
 
 // Takes what the program writes until it ends, at most until `until`; its status.
@@ -197,7 +192,7 @@ TEST_P(SignalEndsTheInput, SavesTheCompletedRecordsAndEndsAsTheSignalAsks) {
       break;
     case waiting_at::menu_after_an_addition:
       // A batch of one, then one record added (choice 7): only 1.0 writes it, on leaving.
-      input = entry_input(c.program, 1, true) + "7\n" + fields_of(c.program, 2) + "\n";
+      input = entry_input(c.program, 1, true) + "7\n" + records_of(c.program, 2).record(2) + "\n";
       dialogue += support::entry_prompts(1) + support::entered + support::menu(2);
       saved = saved_file(c.program, c.program == "kettrel10" ? 2 : 1);
       break;

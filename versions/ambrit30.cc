@@ -1,10 +1,12 @@
-#include "console/ambrit30.h"
+// The 3.0 program: the current list held in memory for the run, every choice served.
+#include "versions/ambrit30.h"
 
 #include <array>
 
 #include "console/operations.h"
 #include "console/texts.h"
 #include "records/record_file.h"
+#include "versions/versions.h"
 
 menu_step enter_records(session& s) {
   entered_batch<student> batch = create_student<student>(s.io);

@@ -1,7 +1,7 @@
-// The 3.0 program: its session (the current list, held in memory for the run) and its
-// menu table. The 2.0 program shares the session and most of the rows.
-#ifndef CONSOLE_AMBRIT30_H_
-#define CONSOLE_AMBRIT30_H_
+// The 3.0 program's session (the current list, held in memory for the run) and the rows
+// of its menu that the 2.0 program shares.
+#ifndef VERSIONS_AMBRIT30_H_
+#define VERSIONS_AMBRIT30_H_
 
 #include <filesystem>
 
@@ -33,6 +33,4 @@ menu_step on_list(session& s) {
   return kGoOn;
 }
 
-int ambrit30_main(console& io, const std::filesystem::path& dir, file_system& fs = system_files());
-
-#endif  // CONSOLE_AMBRIT30_H_
+#endif  // VERSIONS_AMBRIT30_H_
