@@ -12,6 +12,7 @@ std::string_view what_failed(const fs_error& error) {
     case fs_errc::unreadable:
       return texts::kNotAllRead;
     case fs_errc::not_regular:
+    case fs_errc::is_directory:
       return texts::kNotRegular;
     case fs_errc::link_refused:
       return texts::kLinkRefused;
@@ -49,6 +50,7 @@ std::string_view what_failed(const fs_error& error) {
       return texts::kFolderSyncFailed;
     case fs_call::info:
     case fs_call::resolve:
+    case fs_call::duplicate:
       break;
   }
   return texts::kAccessFailed;
@@ -57,11 +59,13 @@ std::string_view what_failed(const fs_error& error) {
 }  // namespace
 
 std::string failure_line(std::string_view program, std::string_view file, const fs_error& error) {
-  std::string line;
-  for (std::string_view part : {program, texts::kReasonSeparator, file, texts::kReasonSeparator,
-                                what_failed(error)}) {
-    line += part;
+  std::string line(program);
+  line += texts::kReasonSeparator;
+  if (!file.empty()) {
+    line += file;
+    line += texts::kReasonSeparator;
   }
+  line += what_failed(error);
   if (error.system_code != 0) {
     if (std::string why = fs_error_message(error); !why.empty()) {
       line += texts::kReasonWhy;

@@ -10,7 +10,9 @@
 
 #include "records/file_system.h"
 
-// The reason line, with its line break, for `error` met while working on `file`.
+// The reason line, with its line break, for `error` met while working on `file`; without
+// a file where the failure concerns none (memory):
+//   kettrel10: 内存不足
 std::string failure_line(std::string_view program, std::string_view file, const fs_error& error);
 
 #endif  // CONSOLE_FAILURE_REPORT_H_
