@@ -449,6 +449,42 @@ INSTANTIATE_TEST_SUITE_P(Programs, WineConsole,
                            return program_of(info.param);
                          });
 
+// The reason line that follows "error!" shows on a terminal after the dialogue, in the
+// terminal's encoding as the dialogue is: UTF-8 where the locale is UTF-8, GBK in the C
+// locale; the system's own words among the Chinese are not garbled by the conversion.
+class TerminalReasonLine : public testing::TestWithParam<std::string> {};
+
+TEST_P(TerminalReasonLine, FollowsTheErrorInTheTerminalsEncoding) {
+  session_kind kind;
+  kind.locale = GetParam();
+  if (kind.utf8() && !utf8_locale_available()) {
+    GTEST_SKIP() << "the C.UTF-8 locale is not installed";
+  }
+  kind.mode = line_mode::cooked;
+  script s(kind);
+  s.choose(1).cleared();
+  s.show(ask_no).type("7").show(ask_class).type("3").show(ask_name).type("Li");
+  s.show(ask_on).type("8 30").show(ask_off).type("10 15").show(ask_more).type("0");
+  s.show(error).show("ambrit30: student.txt: 不是普通文件：Is a directory\n");
+  run_setup setup;
+  setup.program = built_program("ambrit30");
+  setup.locale = kind.locale;
+  setup.mode = kind.mode;
+  setup.errors = side::terminal;
+  setup.record_folder = true;
+  run_outcome got = run_on_terminal(setup, s.steps());
+  EXPECT_EQ(got.stalled, "");
+  const std::string want = transcript(s.steps(), kind.mode);
+  EXPECT_TRUE(got.output == want) << first_difference(got.output, want);
+  EXPECT_EQ(got.status, 1);
+  EXPECT_EQ(got.record_file, std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, TerminalReasonLine, testing::Values(kUtf8Locale, kCLocale),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                           return info.param == kUtf8Locale ? "utf8" : "c";
+                         });
+
 // The usage of each program, asked for with "--help" on a terminal, is shown as the
 // dialogue is: in UTF-8 where the locale is UTF-8, as GBK in the C locale.
 class TerminalUsage : public testing::TestWithParam<std::string> {};
