@@ -75,3 +75,10 @@ std::string failure_line(std::string_view program, std::string_view file, const 
   line += '\n';
   return line;
 }
+
+void put_out_of_memory_line(std::string_view program, byte_sink& into) {
+  for (std::string_view part : {program, texts::kReasonSeparator, texts::kOutOfMemory,
+                                std::string_view("\n")}) {
+    into.write(part);
+  }
+}

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
-#include <string>
 
 #include "console/conversion.h"
 #include "console/failure_report.h"
@@ -34,21 +33,21 @@ class last_reason final : public byte_sink {
 };
 last_reason out_of_memory;
 
-void prepare_out_of_memory(std::string_view program, const console_options& options) {
-  const std::string line =
-      failure_line(program, {}, fs_error{fs_errc::out_of_memory, fs_call::write, {}, 0});
-  if (!options.utf8_errors) {
-    out_of_memory.write(line);
-    return;
-  }
+// For a terminal in a UTF-8 locale, the GBK line made first is made again, converted.
+void convert_out_of_memory(std::string_view program, const console_options& options) {
+  if (!options.utf8_errors) return;
   last_reason converted;
-  if (make_utf8_sink(converted)->write(line)) out_of_memory = converted;
+  std::unique_ptr<byte_sink> sink = make_utf8_sink(converted);
+  put_out_of_memory_line(program, *sink);
+  sink.reset();
+  out_of_memory = converted;
 }
 
 }  // namespace
 
 int run_on_terminal(std::string_view program_name, program_main program) {
   process_start();
+  put_out_of_memory_line(program_name, out_of_memory);
   // So short of memory that not even the exception that says so can be made: the program
   // ends as it does when memory runs out, not with an abort.
   std::set_terminate([] {
@@ -57,7 +56,7 @@ int run_on_terminal(std::string_view program_name, program_main program) {
   });
   try {
     const console_options options = detect_terminal();
-    prepare_out_of_memory(program_name, options);
+    convert_out_of_memory(program_name, options);
     std::unique_ptr<byte_source> in = standard_input();
     std::unique_ptr<byte_sink> out = standard_output();
     std::unique_ptr<byte_sink> errors = standard_error();
