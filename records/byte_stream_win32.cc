@@ -13,12 +13,6 @@ constexpr std::size_t kLargestPiece = std::size_t{1} << 30;
 
 }  // namespace
 
-unique_handle file_open(const std::filesystem::path& path, DWORD access, DWORD disposition) {
-  return unique_handle(CreateFileW(path.c_str(), access,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                   disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
-}
-
 std::size_t handle_source::read(char* buffer, std::size_t size) {
   DWORD got = 0;
   // A pipe whose writer has gone fails with ERROR_BROKEN_PIPE: the end of input, as is
@@ -36,13 +30,12 @@ bool handle_sink::write(std::string_view bytes) {
   while (!bytes.empty()) {
     DWORD put = 0;
     if (!WriteFile(handle_, bytes.data(), static_cast<DWORD>(std::min(bytes.size(), kLargestPiece)),
-                   &put, nullptr) ||
-        put == 0) {
+                   &put, nullptr)) {
+      error_ = static_cast<int>(GetLastError());
       return false;
     }
+    if (put == 0) return false;
     bytes.remove_prefix(put);
   }
   return true;
-}
-
 }
