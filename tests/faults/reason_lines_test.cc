@@ -1,6 +1,9 @@
 // Every "error!" comes with its reason line on standard error. For each failure the
-// programs tell apart, a session of a real program: the exact bytes of standard output,
-// of standard error, the exit status and "student.txt" (or what it leads to) afterwards.
+// programs tell apart that needs a shim, root, a memory limit, a second program or a
+// POSIX file, a session of a real program: the exact bytes of standard output, of
+// standard error, the exit status and "student.txt" (or what it leads to) afterwards.
+// The failures that every platform can make (a folder, a read-only file, a full device,
+// a file held open) are sessions of the dialogue tests (tests/dialogue/cases_reasons.cc).
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,7 +22,6 @@
 #include "support/files.h"
 #include "support/screen.h"
 #include "support/text.h"
-#include "support/users.h"
 
 namespace faults {
 namespace {
@@ -32,9 +34,6 @@ using clock = std::chrono::steady_clock;
 
 // What stands at "student.txt", or around the program, at the start.
 enum class setting {
-  folder,        // a folder, with a file in it
-  read_only,     // a read-only file; the program runs as an ordinary user
-  full_device,   // a link to /dev/full
   full_disk,     // a file on a disk where every write to a file fails (ENOSPC)
   changed,       // a file to which another program appends after kettrel10 loaded it
   read_error,    // a file of which every read after the first fails (EIO)
@@ -53,7 +52,7 @@ struct reason_case {
   std::string errors;  // UTF-8: the reason lines
   int status = 1;
   // The file's bytes before and after: "student.txt", or the file the link leads to.
-  // Not compared for a folder or a FIFO, which must still be there.
+  // Not compared for a FIFO, which must still be there.
   std::string before;
   std::string after;
   friend void PrintTo(const reason_case& c, std::ostream* os) { *os << c.name; }
@@ -83,19 +82,6 @@ std::vector<reason_case> reason_cases() {
   const std::string kettrel10_entry_twice =
       entry_output() + error + support::menu() + error;  // the entry fails, then leaving
   return {
-      {"folder_appended", "ambrit30", setting::folder, entry(kRecord30), entry_output() + error,
-       "ambrit30: student.txt: 不是普通文件：Is a directory\n", 1, "", ""},
-      {"folder_loaded", "kettrel10", setting::folder, "9\n0\n", menu2 + error,
-       "kettrel10: student.txt: 不是普通文件\n", 1, "", ""},
-      {"read_only_appended", "kettrel20", setting::read_only, entry(kRecord30),
-       entry_output() + error, "kettrel20: student.txt: 打开失败：Permission denied\n", 1, kFile10,
-       kFile10},
-      {"read_only_written_back", "kettrel10", setting::read_only, "7\n3 c3 New 8 0 9 0\n0\n",
-       menu2 + error, "kettrel10: student.txt: 没有写入权限：Permission denied\n", 1, kFile10,
-       kFile10},
-      {"full_device_appended", "ambrit30", setting::full_device, entry(kRecord30),
-       entry_output() + error, "ambrit30: student.txt: 写入失败：No space left on device\n", 1,
-       "", ""},
       {"full_disk_replaced", "kettrel10", setting::full_disk, entry(kRecord10),
        kettrel10_entry_twice,
        "kettrel10: student.txt: 写入失败：No space left on device\n"
@@ -172,16 +158,6 @@ TEST_P(ReasonLine, FollowsEveryErrorWithTheProgramTheFileAndWhy) {
   std::string after = c.after;
   support::child_setup setup = support::run_in(support::built_program(c.program), work);
   switch (c.where) {
-    case setting::folder:
-      fs::create_directory(record_file);
-      write_file(record_file / "keep", "");
-      break;
-    case setting::read_only:
-      setup.user = support::ordinary_user();
-      break;
-    case setting::full_device:
-      fs::create_symlink("/dev/full", record_file);
-      break;
     case setting::full_disk:
       preload(setup, LAB_ENOSPC_SHIM, "");
       break;
@@ -209,10 +185,6 @@ TEST_P(ReasonLine, FollowsEveryErrorWithTheProgramTheFileAndWhy) {
       break;
   }
   if (!before.empty()) write_file(kept, gbk(before));
-  if (c.where == setting::read_only) {
-    fs::permissions(kept, fs::perms(0444), fs::perm_options::replace);
-    support::give_to(scratch.path(), setup.user);
-  }
 
   const auto until = clock::now() + std::chrono::seconds(60);
   support::child program(setup);
@@ -234,20 +206,11 @@ TEST_P(ReasonLine, FollowsEveryErrorWithTheProgramTheFileAndWhy) {
       << "standard output: " << support::readable(program.output());
   EXPECT_EQ(support::readable(program.errors()), c.errors);
   EXPECT_TRUE(program.errors() == gbk(c.errors)) << "the reason lines are not these GBK bytes";
-  if (c.where == setting::read_only) fs::permissions(kept, fs::perms(0644), fs::perm_options::replace);
-  switch (c.where) {
-    case setting::folder:
-      EXPECT_TRUE(fs::is_directory(record_file));
-      break;
-    case setting::fifo:
-      EXPECT_TRUE(fs::is_fifo(record_file));
-      break;
-    case setting::full_device:
-      EXPECT_EQ(fs::read_symlink(record_file), "/dev/full");
-      break;
-    default:
-      EXPECT_TRUE(read_file(kept) == gbk(after))
-          << "student.txt holds " << read_file(kept).size() << " bytes";
+  if (c.where == setting::fifo) {
+    EXPECT_TRUE(fs::is_fifo(record_file));
+  } else {
+    EXPECT_TRUE(read_file(kept) == gbk(after))
+        << "student.txt holds " << read_file(kept).size() << " bytes";
   }
   EXPECT_EQ(support::strays(work), std::vector<std::string>{});
 }
