@@ -34,13 +34,13 @@ using clock = std::chrono::steady_clock;
 
 // What stands at "student.txt", or around the program, at the start.
 enum class setting {
-  full_disk,     // a file on a disk where every write to a file fails (ENOSPC)
-  changed,       // a file to which another program appends after kettrel10 loaded it
-  read_error,    // a file of which every read after the first fails (EIO)
-  fifo,          // a FIFO
-  planted_link,  // another user's link to a file, in a sticky world-writable folder
-  out_of_memory, // a file too large to load under the program's memory limit
-  output_full,   // a file, and standard output on /dev/full
+  full_disk,      // a file on a disk where every write to a file fails (ENOSPC)
+  changed,        // a file to which another program appends after kettrel10 loaded it
+  read_error,     // a file of which every read after the first fails (EIO)
+  fifo,           // a FIFO
+  planted_link,   // another user's link to a file, in a sticky world-writable folder
+  out_of_memory,  // a file too large to load under the program's memory limit
+  output_full,    // a file, and standard output on /dev/full
 };
 
 struct reason_case {
@@ -158,16 +158,12 @@ TEST_P(ReasonLine, FollowsEveryErrorWithTheProgramTheFileAndWhy) {
   std::string after = c.after;
   support::child_setup setup = support::run_in(support::built_program(c.program), work);
   switch (c.where) {
-    case setting::full_disk:
-      preload(setup, LAB_ENOSPC_SHIM, "");
-      break;
+    case setting::full_disk: preload(setup, LAB_ENOSPC_SHIM, ""); break;
     case setting::read_error:
       before = after = many_records(kReadRecords).one_line();
       preload(setup, LAB_FILE_CALLS_SHIM, "read_error");
       break;
-    case setting::fifo:
-      ASSERT_EQ(::mkfifo(record_file.c_str(), 0644), 0);
-      break;
+    case setting::fifo: ASSERT_EQ(::mkfifo(record_file.c_str(), 0644), 0); break;
     case setting::planted_link:
       fs::permissions(work, fs::perms(01777), fs::perm_options::replace);
       kept = scratch.path() / "victim";
@@ -178,11 +174,8 @@ TEST_P(ReasonLine, FollowsEveryErrorWithTheProgramTheFileAndWhy) {
       before = after = many_records(kMemoryRecords).one_line();
       setup.memory_limit = kMemoryLimit;
       break;
-    case setting::output_full:
-      setup.output = support::stream::file("/dev/full");
-      break;
-    case setting::changed:
-      break;
+    case setting::output_full: setup.output = support::stream::file("/dev/full"); break;
+    case setting::changed: break;
   }
   if (!before.empty()) write_file(kept, gbk(before));
 
