@@ -449,17 +449,29 @@ INSTANTIATE_TEST_SUITE_P(Programs, WineConsole,
                            return program_of(info.param);
                          });
 
+// A test run on a terminal in each locale: UTF-8 (where it is installed), and C.
+class InEachLocale : public testing::TestWithParam<std::string> {
+ protected:
+  void SetUp() override {
+    kind_.locale = GetParam();
+    if (kind_.utf8() && !utf8_locale_available()) {
+      GTEST_SKIP() << "the C.UTF-8 locale is not installed";
+    }
+  }
+  session_kind kind_;
+};
+
+std::string locale_name(const testing::TestParamInfo<std::string>& info) {
+  return info.param == kUtf8Locale ? "utf8" : "c";
+}
+
 // The reason line that follows "error!" shows on a terminal after the dialogue, in the
 // terminal's encoding as the dialogue is: UTF-8 where the locale is UTF-8, GBK in the C
 // locale; the system's own words among the Chinese are not garbled by the conversion.
-class TerminalReasonLine : public testing::TestWithParam<std::string> {};
+class TerminalReasonLine : public InEachLocale {};
 
 TEST_P(TerminalReasonLine, FollowsTheErrorInTheTerminalsEncoding) {
-  session_kind kind;
-  kind.locale = GetParam();
-  if (kind.utf8() && !utf8_locale_available()) {
-    GTEST_SKIP() << "the C.UTF-8 locale is not installed";
-  }
+  session_kind kind = kind_;
   kind.mode = line_mode::cooked;
   script s(kind);
   s.choose(1).cleared();
@@ -481,20 +493,14 @@ TEST_P(TerminalReasonLine, FollowsTheErrorInTheTerminalsEncoding) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, TerminalReasonLine, testing::Values(kUtf8Locale, kCLocale),
-                         [](const testing::TestParamInfo<std::string>& info) {
-                           return info.param == kUtf8Locale ? "utf8" : "c";
-                         });
+                         locale_name);
 
 // The usage of each program, asked for with "--help" on a terminal, is shown as the
 // dialogue is: in UTF-8 where the locale is UTF-8, as GBK in the C locale.
-class TerminalUsage : public testing::TestWithParam<std::string> {};
+class TerminalUsage : public InEachLocale {};
 
 TEST_P(TerminalUsage, IsShownInTheTerminalsEncoding) {
-  session_kind kind;
-  kind.locale = GetParam();
-  if (kind.utf8() && !utf8_locale_available()) {
-    GTEST_SKIP() << "the C.UTF-8 locale is not installed";
-  }
+  const session_kind& kind = kind_;
   for (version v : {version::v30, version::v20, version::v10}) {
     SCOPED_TRACE(program_of(v));
     run_setup setup;
@@ -511,9 +517,7 @@ TEST_P(TerminalUsage, IsShownInTheTerminalsEncoding) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, TerminalUsage, testing::Values(kUtf8Locale, kCLocale),
-                         [](const testing::TestParamInfo<std::string>& info) {
-                           return info.param == kUtf8Locale ? "utf8" : "c";
-                         });
+                         locale_name);
 
 }  // namespace
 }  // namespace terminal_test
