@@ -135,10 +135,8 @@ std::string cannot_run(const reason_case& c) {
   if (c.where == setting::planted_link && ::geteuid() != 0) {
     return "planting another user's link needs root";
   }
-  if ((c.where == setting::out_of_memory || c.where == setting::full_disk ||
-       c.where == setting::read_error) &&
-      LAB_SANITIZED) {
-    return "a sanitizer's runtime takes neither a memory limit nor a preloaded shim";
+  if (c.where == setting::out_of_memory && LAB_SANITIZED) {
+    return "a sanitizer's runtime does not run under a memory limit";
   }
   return {};
 }
