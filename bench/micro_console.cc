@@ -55,7 +55,7 @@ void BM_ask_number(benchmark::State& state) {
   console io(answers, sink);
   int32_t no = 0;
   for (auto _ : state) {
-    if (!io.ask("prompt", {&no})) state.SkipWithError("input ended");
+    if (!io.ask("prompt", no)) state.SkipWithError("input ended");
     benchmark::DoNotOptimize(no);
   }
   state.SetItemsProcessed(state.iterations());
@@ -68,8 +68,8 @@ void BM_ask_record(benchmark::State& state) {
   console io(answers, sink);
   student record;
   for (auto _ : state) {
-    if (!io.ask("", {&record.no, &record.classno, &record.name, &record.on_hour,
-                     &record.on_minute, &record.off_hour, &record.off_minute})) {
+    if (!io.ask("", record.no, record.classno, record.name, record.on_hour, record.on_minute,
+                record.off_hour, record.off_minute)) {
       state.SkipWithError("input ended");
     }
     benchmark::DoNotOptimize(record);

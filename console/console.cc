@@ -1,8 +1,5 @@
 #include "console/console.h"
 
-#include <array>
-#include <cassert>
-
 #include "console/conversion.h"
 #include "console/failure_report.h"
 #include "console/failure_texts.h"
@@ -73,41 +70,4 @@ console::read_result console::read_text(std::string_view token, text_field& valu
   if (!field.assign(token)) return read_result::unfit;
   value = field;
   return read_result::ok;
-}
-
-console::read_result console::read(const answer& field) {
-  if (int32_t* const* number = std::get_if<int32_t*>(&field)) return read(**number);
-  return read(*std::get<text_field*>(field));
-}
-
-console::read_result console::read_group(std::initializer_list<answer> group) {
-  // The answers are held here and handed to the fields only when the whole group fits.
-  using value = std::variant<int32_t, text_field>;
-  std::array<value, kMostAnswers> values;
-  assert(group.size() <= values.size());
-  std::size_t count = 0;
-  for (const answer& field : group) {
-    value& held = values[count++];
-    read_result result = std::holds_alternative<int32_t*>(field) ? read(held.emplace<int32_t>())
-                                                                  : read(held.emplace<text_field>());
-    if (result != read_result::ok) return result;
-  }
-  count = 0;
-  for (const answer& field : group) {
-    const value& held = values[count++];
-    if (int32_t* const* number = std::get_if<int32_t*>(&field)) {
-      **number = std::get<int32_t>(held);
-    } else {
-      *std::get<text_field*>(field) = std::get<text_field>(held);
-    }
-  }
-  return read_result::ok;
-}
-
-bool console::ask(std::string_view prompt, std::initializer_list<answer> group) {
-  // Most questions ask for one value, which is read straight into its field: read()
-  // sets a field only when its token fits.
-  return ask_until_read(prompt, [this, group] {
-    return group.size() == 1 ? read(*group.begin()) : read_group(group);
-  });
 }

@@ -26,13 +26,11 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
-#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
-#include <variant>
 
 #include "records/byte_stream.h"
 #include "records/fields.h"
@@ -56,9 +54,6 @@ struct console_reasons {
 
 class console {
  public:
-  // Where an answer goes: a number field or a text field.
-  using answer = std::variant<int32_t*, text_field*>;
-
   console(byte_source& in, byte_sink& out, console_options options = {},
           console_reasons reasons = {});
   ~console();
@@ -80,19 +75,11 @@ class console {
   // That a write of the output failed, once one has.
   void report_output_failure();
 
-  // The most fields one question asks for.
-  static constexpr std::size_t kMostAnswers = 8;
-
-  // Prints `prompt` and reads one answer into each field of `group`, again and again
-  // until the group is read whole. False at end of input, with the fields untouched.
-  bool ask(std::string_view prompt, std::initializer_list<answer> group);
-  // The same for a group whose fields are named where it is asked, each a number or a
-  // text: io.ask(prompt, record.on_hour, record.on_minute). The answers are held in
-  // locals of the fields' own types, and the whole question is compiled into its caller.
-  // An entry of 1M records as bench/run's (b) makes it, timed directly (medians): 290 ms
-  // with every question asked through the list of answers above, 227 ms this way.
+  // Prints `prompt` and reads one answer into each of `fields`, each a number or a text,
+  // again and again until the group is read whole: io.ask(prompt, record.on_hour,
+  // record.on_minute). False at end of input, with the fields untouched.
   template <class... Field>
-    requires(sizeof...(Field) > 0 && sizeof...(Field) <= kMostAnswers &&
+    requires(sizeof...(Field) > 0 &&
              ((std::same_as<Field, int32_t> || std::same_as<Field, text_field>) && ...))
   bool ask(std::string_view prompt, Field&... fields) {
     return ask_until_read(prompt, [&] { return read_fields(fields...); });
@@ -150,11 +137,8 @@ class console {
     return read_text(*token, value);
   }
   read_result read_text(std::string_view token, text_field& value);
-  read_result read(const answer& field);
-  // Reads a whole group of answers into its fields; a field is set only when all fit.
-  read_result read_group(std::initializer_list<answer> group);
-  // The same for typed fields: one is read straight into its field, as read() sets a
-  // field only when its token fits; more are held until all fit.
+  // Reads a whole group of answers into its fields: one is read straight into its field,
+  // as read() sets a field only when its token fits; more are held until all fit.
   template <class Field>
   read_result read_fields(Field& field) {
     return read(field);

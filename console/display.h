@@ -22,7 +22,13 @@ namespace display_detail {
 // The listing line has a space before each label after the first, the query line none.
 template <bool Spaced, class Class>
 void put_line(text_buffer& out, const basic_student<Class>& record) {
-  constexpr std::size_t kLongest = 256;  // labels, gaps, seven numbers or texts
+  // The labels, four gaps, ':' twice and "\n", and seven fields of at most kSize bytes
+  // (write_text() copies a text field's whole storage; a number takes up to 11).
+  constexpr std::size_t kLongest = 256;
+  static_assert(kLongest >= texts::kLabelNo.size() + texts::kLabelClass.size() +
+                                texts::kLabelName.size() + texts::kLabelOn.size() +
+                                texts::kLabelOff.size() + 4 + 2 + 1 + 7 * text_field::kSize);
+  static_assert(kLongest <= text_buffer::kMostReserved);
   auto gap = [](char* at) {
     if constexpr (Spaced) *at++ = ' ';
     return at;

@@ -6,11 +6,11 @@
 template <class Record>
 void change_student(console& io, record_list<Record>& list) {
   int32_t no = 0;
-  if (!io.ask(texts::kAskChangeNo, {&no})) return;
+  if (!io.ask(texts::kAskChangeNo, no)) return;
   for (Record& record : list) {
     if (record.no != no) continue;
-    if (!io.ask(texts::kAskNewTimes, {&record.on_hour, &record.on_minute, &record.off_hour,
-                                      &record.off_minute})) {
+    if (!io.ask(texts::kAskNewTimes, record.on_hour, record.on_minute, record.off_hour,
+                record.off_minute)) {
       return;
     }
     // The echo and the confirmation end no line: what follows continues it.
@@ -24,8 +24,8 @@ void change_student(console& io, record_list<Record>& list) {
 template <class Record>
 void add_student(console& io, record_list<Record>& list) {
   Record record;
-  if (io.ask("", {&record.no, &record.classno, &record.name, &record.on_hour,
-                  &record.on_minute, &record.off_hour, &record.off_minute})) {
+  if (io.ask("", record.no, record.classno, record.name, record.on_hour, record.on_minute,
+             record.off_hour, record.off_minute)) {
     list.append(record);
   }
 }
@@ -33,7 +33,7 @@ void add_student(console& io, record_list<Record>& list) {
 template <class Record>
 bool remove_asked_student(console& io, record_list<Record>& list) {
   int32_t no = 0;
-  if (!io.ask(texts::kAskDeleteNo, {&no})) return false;
+  if (!io.ask(texts::kAskDeleteNo, no)) return false;
   list.remove_first([no](const Record& record) { return record.no == no; });
   return true;
 }

@@ -27,5 +27,5 @@ std::string_view menu_text() {
 
 int32_t menu_select(console& io) {
   int32_t choice = 0;
-  return io.ask(menu_text(), {&choice}) ? choice : 0;
+  return io.ask(menu_text(), choice) ? choice : 0;
 }

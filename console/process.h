@@ -29,8 +29,8 @@ void process_start();
 int process_end(int status);
 
 // Writes `output` to standard output and then `errors` to standard error at once, without
-// allocating memory: the last words of a program that has run out of it. A failure is not
-// reported (nothing is left to report it to).
-void process_last_words(std::string_view output, std::string_view errors = {});
+// allocating memory: the message a program that has run out of it ends with. A failure is
+// not reported (nothing is left to report it to).
+void process_final_message(std::string_view output, std::string_view errors = {});
 
 #endif  // CONSOLE_PROCESS_H_

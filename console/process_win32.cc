@@ -73,7 +73,7 @@ void write_last(DWORD which, std::string_view bytes) {
 
 }  // namespace
 
-void process_last_words(std::string_view output, std::string_view errors) {
+void process_final_message(std::string_view output, std::string_view errors) {
   write_last(STD_OUTPUT_HANDLE, output);
   write_last(STD_ERROR_HANDLE, errors);
 }

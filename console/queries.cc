@@ -11,7 +11,7 @@ template <class Record, class Value>
 void select_by(console& io, const record_list<Record>& list, std::string_view prompt,
                Value Record::*field) {
   Value wanted{};
-  if (!io.ask(prompt, {&wanted})) return;
+  if (!io.ask(prompt, wanted)) return;
   for (const Record& record : list) {
     if (record.*field == wanted) put_query_line(io.out(), record);
   }

@@ -51,7 +51,7 @@ int run_on_terminal(std::string_view program_name, program_main program) {
   // So short of memory that not even the exception that says so can be made: the program
   // ends as it does when memory runs out, not with an abort.
   std::set_terminate([] {
-    process_last_words(texts::kFileError, out_of_memory.bytes());
+    process_final_message(texts::kFileError, out_of_memory.bytes());
     std::_Exit(process_end(1));
   });
   try {
@@ -77,7 +77,7 @@ int run_on_terminal(std::string_view program_name, program_main program) {
     return process_end(io.output_failed() ? 1 : status);
   } catch (const std::exception&) {
     // Memory ran out before the console was there; the message needs no memory.
-    process_last_words(texts::kFileError, out_of_memory.bytes());
+    process_final_message(texts::kFileError, out_of_memory.bytes());
     return process_end(1);
   }
 }

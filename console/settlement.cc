@@ -7,7 +7,7 @@
 template <class Record>
 void end_money(console& io, const record_list<Record>& list) {
   int32_t no = 0;
-  if (!io.ask(texts::kAskNoLine, {&no})) return;
+  if (!io.ask(texts::kAskNoLine, no)) return;
   for (const Record& record : list) {
     if (record.no != no) continue;
     int64_t minutes = minutes_used(record);

@@ -1,5 +1,6 @@
 // The token rules written out plainly over a whole text at once, as the fuzz targets'
-// reference: white space, the number rule and the text-field rule.
+// reference: white space, the number rule, the text-field rule for typed texts and the
+// record file's stored texts.
 #ifndef FUZZ_REFERENCE_RULES_H_
 #define FUZZ_REFERENCE_RULES_H_
 
@@ -63,6 +64,13 @@ inline std::string text_field_bytes(std::string_view token) {
   }
 }
 
+// A text of the record file, which a field must hold whole: 1 to 19 bytes, none of them
+// NUL. Any other token makes its record unreadable.
+inline std::optional<std::string> stored_text(std::string_view token) {
+  if (token.empty() || token.size() > 19 || token.find('\0') != token.npos) return std::nullopt;
+  return std::string(token);
+}
+
 // A record of the 1.0 file as these rules read it.
 struct record10 {
   int32_t no;
@@ -71,17 +79,19 @@ struct record10 {
 };
 
 // The records in a 1.0 file: seven tokens each, up to the first seven that do not make
-// one (a number, two texts that keep a byte, four numbers) and not what follows.
+// one (a number, two stored texts, four numbers) and not what follows.
 inline std::vector<record10> records10(std::string_view file) {
   std::vector<std::string_view> found = tokens(file);
   std::vector<record10> records;
   for (std::size_t at = 0; at + 7 <= found.size(); at += 7) {
     record10 record;
     auto no = number(found[at]);
-    record.classno = text_field_bytes(found[at + 1]);
-    record.name = text_field_bytes(found[at + 2]);
-    if (!no || record.classno.empty() || record.name.empty()) break;
+    auto classno = stored_text(found[at + 1]);
+    auto name = stored_text(found[at + 2]);
+    if (!no || !classno || !name) break;
     record.no = *no;
+    record.classno = *classno;
+    record.name = *name;
     bool whole = true;
     for (int i = 0; i < 4 && whole; ++i) {
       auto time = number(found[at + 3 + i]);

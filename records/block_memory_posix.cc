@@ -1,12 +1,10 @@
-// Putting in a block's pages on POSIX: madvise(MADV_POPULATE_WRITE), Linux 5.14 on, after
-// madvise(MADV_HUGEPAGE) over the whole large pages of the block. An older kernel refuses
-// the advice, and a system without it takes none. The populator's thread is a POSIX
-// thread.
+// Making a block's pages resident on POSIX: madvise(MADV_POPULATE_WRITE), Linux 5.14 on.
+// An older kernel refuses the advice, and a system without it takes none. A block made
+// ahead has a POSIX thread of its own.
 #include "records/block_memory.h"
 
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
+#include <new>
 
 #include <pthread.h>
 #include <signal.h>
@@ -20,43 +18,24 @@ void memory_populate([[maybe_unused]] void* data, [[maybe_unused]] std::size_t b
   constexpr std::uintptr_t kPage = 4096;
   auto first = (reinterpret_cast<std::uintptr_t>(data) + kPage - 1) & ~(kPage - 1);
   auto last = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(kPage - 1);
-  if (first >= last) return;
-#ifdef MADV_HUGEPAGE
-  // The whole large pages inside, for the kernel's transparent huge pages.
-  auto large_first = (first + kLargePage - 1) & ~(kLargePage - 1);
-  auto large_last = last & ~(kLargePage - 1);
-  if (large_first < large_last) {
-    (void)::madvise(reinterpret_cast<void*>(large_first), large_last - large_first, MADV_HUGEPAGE);
+  if (first < last) {
+    (void)::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
   }
-#endif
-  (void)::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
 #endif
 }
 
-// The populator's thread waits for a request, puts its pages in, and says so.
-struct page_populator::worker {
-  std::mutex mutex;
-  std::condition_variable changed;
-  void* data = nullptr;  // the request at hand, while busy
+// The block and the thread that makes it resident. A job whose thread runs goes only
+// through take(), which joins the thread first; the destructor, start and move
+// assignment call take().
+struct memory_block_ahead::job {
+  std::unique_ptr<std::byte[]> block;
   std::size_t bytes = 0;
-  bool busy = false;
-  bool stopping = false;
   pthread_t thread{};
 
   static void* run(void* self) {
-    auto& w = *static_cast<worker*>(self);
-    std::unique_lock lock(w.mutex);
-    for (;;) {
-      w.changed.wait(lock, [&w] { return w.busy || w.stopping; });
-      if (!w.busy) return nullptr;
-      void* const data = w.data;
-      const std::size_t bytes = w.bytes;
-      lock.unlock();
-      memory_populate(data, bytes);
-      lock.lock();
-      w.busy = false;
-      w.changed.notify_all();
-    }
+    auto& j = *static_cast<job*>(self);
+    memory_populate(j.block.get(), j.bytes);
+    return nullptr;
   }
 
   // Starts the thread with every signal blocked, so that a signal meant for the program
@@ -69,58 +48,38 @@ struct page_populator::worker {
     sigset_t all, old;
     sigfillset(&all);
     ::pthread_sigmask(SIG_SETMASK, &all, &old);
-    const bool started = ::pthread_create(&thread, &attributes, &worker::run, this) == 0;
+    const bool started = ::pthread_create(&thread, &attributes, &job::run, this) == 0;
     ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
     ::pthread_attr_destroy(&attributes);
     return started;
   }
-
-  void wait(std::unique_lock<std::mutex>& lock) {
-    changed.wait(lock, [this] { return !busy; });
-  }
 };
 
-page_populator::page_populator() = default;
-page_populator::page_populator(page_populator&&) noexcept = default;
-page_populator& page_populator::operator=(page_populator&& other) noexcept {
-  page_populator ended(std::move(*this));  // its thread, if any, ends on leaving
-  worker_ = std::move(other.worker_);
+memory_block_ahead::memory_block_ahead() = default;
+memory_block_ahead::~memory_block_ahead() { take(); }
+memory_block_ahead::memory_block_ahead(memory_block_ahead&&) noexcept = default;
+memory_block_ahead& memory_block_ahead::operator=(memory_block_ahead&& other) noexcept {
+  take();
+  job_ = std::move(other.job_);
   return *this;
 }
 
-page_populator::~page_populator() {
-  if (!worker_) return;
-  {
-    std::unique_lock lock(worker_->mutex);
-    worker_->wait(lock);
-    worker_->stopping = true;
-    worker_->changed.notify_all();
+void memory_block_ahead::start(std::size_t bytes) {
+  take();
+  std::unique_ptr<job> started;
+  try {
+    started = std::make_unique<job>();
+    started->block = std::make_unique_for_overwrite<std::byte[]>(bytes);
+  } catch (const std::bad_alloc&) {
+    return;
   }
-  ::pthread_join(worker_->thread, nullptr);
+  started->bytes = bytes;
+  if (started->start()) job_ = std::move(started);
 }
 
-bool page_populator::populate(void* data, std::size_t bytes) {
-  if (!worker_) {
-    std::unique_ptr<worker> started;
-    try {
-      started = std::make_unique<worker>();
-    } catch (const std::bad_alloc&) {
-      return false;
-    }
-    if (!started->start()) return false;
-    worker_ = std::move(started);
-  }
-  std::unique_lock lock(worker_->mutex);
-  worker_->wait(lock);
-  worker_->data = data;
-  worker_->bytes = bytes;
-  worker_->busy = true;
-  worker_->changed.notify_all();
-  return true;
-}
-
-void page_populator::wait() {
-  if (!worker_) return;
-  std::unique_lock lock(worker_->mutex);
-  worker_->wait(lock);
+std::unique_ptr<std::byte[]> memory_block_ahead::take() {
+  if (!job_) return nullptr;
+  ::pthread_join(job_->thread, nullptr);
+  std::unique_ptr<job> done = std::move(job_);
+  return std::move(done->block);
 }

@@ -1,19 +1,12 @@
 #include "records/fields.h"
 
-#include <charconv>
 #include <cstring>
 
 std::optional<int32_t> parse_number(std::string_view token) {
-  // std::from_chars takes a minus sign and any leading zeros, and refuses a value out of
-  // range; a plus sign it leaves to the caller.
-  if (token.starts_with('+')) {
-    token.remove_prefix(1);
-    if (token.starts_with('-')) return std::nullopt;
-  }
   const char* end = token.data() + token.size();
   int32_t value = 0;
-  auto [past, error] = std::from_chars(token.data(), end, value);
-  if (error != std::errc{} || past != end) return std::nullopt;
+  const char* past = scan_number(token.data(), end, value);
+  if (past == nullptr || past != end) return std::nullopt;
   return value;
 }
 

@@ -5,13 +5,53 @@
 #define RECORDS_FIELDS_H_
 
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
-// A token is a number when it is wholly an optional sign and decimal digits and its
-// value fits a 32-bit signed integer; "12abc", "+", "" and 99999999999 are not numbers.
+// White space separates the tokens: the C locale's space, \t, \n, \v, \f and \r.
+inline bool white_space(char c) {
+  static constexpr std::array<bool, 256> kWhite = [] {
+    std::array<bool, 256> table{};
+    for (unsigned char w : {' ', '\t', '\n', '\v', '\f', '\r'}) table[w] = true;
+    return table;
+  }();
+  return kWhite[static_cast<unsigned char>(c)];
+}
+
+// A number is an optional sign and decimal digits whose value fits a 32-bit signed
+// integer; "12abc", "+", "" and 99999999999 are not numbers. The written form of a
+// number is the bytes the record file's writers give it: no '+', no leading zero, no "-0".
+enum class number_form { any, written };
+
+// The number of `form` that starts at `at` and runs to the first byte that is no digit,
+// or to `end`: the end of its digits, with its value in `value`. nullptr (and `value`
+// untouched) when the bytes there start with no number of that form.
+inline const char* scan_number(const char* at, const char* end, int32_t& value,
+                               number_form form = number_form::any) {
+  const bool negative = at < end && *at == '-';
+  if (negative || (form == number_form::any && at < end && *at == '+')) ++at;
+  const char* const digits = at;
+  while (form == number_form::any && at < end && *at == '0') ++at;  // leading zeros
+  const char* const significant = at;
+  std::uint64_t sum = 0;  // wraps past twenty digits, but then the count refuses it
+  for (; at < end; ++at) {
+    const unsigned digit = static_cast<unsigned char>(*at) - unsigned{'0'};
+    if (digit > 9) break;
+    sum = sum * 10 + digit;
+  }
+  if (at == digits || at - significant > 10) return nullptr;
+  if (form == number_form::written && *digits == '0' && (at - digits > 1 || negative)) {
+    return nullptr;  // a leading zero, or "-0"
+  }
+  if (sum > (negative ? std::uint64_t{1} << 31 : (std::uint64_t{1} << 31) - 1)) return nullptr;
+  value = static_cast<int32_t>(negative ? -static_cast<int64_t>(sum) : static_cast<int64_t>(sum));
+  return at;
+}
+
+// The number that is the whole token, in any form.
 std::optional<int32_t> parse_number(std::string_view token);
 
 // Bytes between 0x81 and 0xFE lead a two-byte GBK character.
@@ -28,16 +68,22 @@ class text_field {
   explicit text_field(std::string_view token) { assign(token); }
 
   // Stores a token: up to its first NUL byte, and of a longer token the first 19 bytes
-  // that do not split a two-byte GBK character (so the cut may fall at 18). False when
-  // the field is left empty (the token begins with a NUL byte): an empty text could not
-  // stand in the record file as a field of its own, so such a token does not fit.
+  // that do not split a two-byte GBK character (so the cut may fall at 18), as typed
+  // answers are stored. False when the field is left empty (the token begins with a NUL
+  // byte): an empty text could not stand in the record file as a field of its own.
   bool assign(std::string_view token);
-  // assign() for a token of `length` (1 to 19) bytes at `token`, none of them NUL, as the
-  // loader finds most texts, inside a larger buffer that holds at least kSize bytes from
-  // there on: stored whole, without the search for a NUL byte and the cut, and all kSize
-  // bytes copied with those behind the text masked to NUL, a copy of fixed size where one
-  // of the token's own length is a library call (see record_load.cc for what it gains).
+  // Stores a token the field holds whole, 1 to 19 bytes and none of them NUL, as the
+  // record file's texts are stored; false, with the field untouched, for any other.
+  bool assign_whole(std::string_view token) {
+    if (token.empty() || token.size() > kMaxBytes || token.find('\0') != token.npos) return false;
+    return assign(token);
+  }
+  // assign_whole() for a token of `length` (1 to 19) bytes at `token`, none of them NUL,
+  // inside a buffer that holds at least kSize bytes from there on: all kSize bytes are
+  // copied and those behind the text cleared, a copy of fixed size that is a few moves
+  // where one of the token's own length is a library call.
   void assign_short(const char* token, std::size_t length) {
+    assert(length >= 1 && length <= kMaxBytes);
     for (std::size_t i = 0; i < kSize; ++i) {
       bytes_[i] = static_cast<char>(token[i] & kKeepMask[kSize - length + i]);
     }

@@ -1,8 +1,9 @@
-// What a program last saw of a file: whether it was there and, if so, which file it was
-// and in which state (its device, its inode, its length and its modification time to the
-// nanosecond). Two sightings that differ mean that the file was changed, replaced,
-// created or removed in between. The writers of the record file report what they saw,
-// and the replacing writer can refuse to write over a file that is no longer as seen.
+// A sighting of a file is what a program last saw of it: whether it was there and, if so,
+// which file it was and in which state (its device, its inode, its length and its
+// modification time to the nanosecond). Two sightings that differ mean that the file was
+// changed, replaced, created or removed in between. The writers of the record file report
+// what they saw, and the replacing writer can refuse to write over a file that is no
+// longer as seen.
 #ifndef RECORDS_FILE_IDENTITY_H_
 #define RECORDS_FILE_IDENTITY_H_
 

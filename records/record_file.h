@@ -78,7 +78,8 @@ fs_status student_write_back(const record_list<student10>& list, const std::file
 // Reads the next record of the 1.0 form from `tokens` into `record`: the loader's work
 // for one record. False when the input ends or a field does not fit, and then `record`
 // holds no meaningful value. `written`, when given, is set to whether the record's bytes
-// were those that writing it gives, with one white-space byte behind them.
+// were those that writing it gives, with one white-space byte behind them; the record
+// must then start at the reader's next byte (next_offset() passes the space before it).
 bool read_record(token_reader& tokens, student10& record, bool* written = nullptr);
 
 // Loads the records of the file (1.0), and says how much of it they are. A missing or

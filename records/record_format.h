@@ -1,5 +1,9 @@
 // The record file's fields, as record_file.h describes the format: their order, written
 // here once for the writers and the loader's two readers alike, and one record written.
+//
+// A record in the written form is the bytes put_record() gives it: its seven fields
+// separated by single spaces, numbers in their written form (fields.h), texts of 1 to 19
+// bytes.
 #ifndef RECORDS_RECORD_FORMAT_H_
 #define RECORDS_RECORD_FORMAT_H_
 
@@ -17,9 +21,12 @@ bool record_fields(Record& record, Visit&& field) {
          field(record.off_minute);
 }
 
-// The most bytes one record takes as written, with its end: seven numbers or texts and
-// their spaces.
+// The most bytes one record takes as written, with its end, and the most put_record()
+// writes into its buffer: five numbers of up to 11 bytes ("-2147483648") and two texts,
+// each copied as all kSize bytes of its field, and a space or the end after each field.
 inline constexpr std::size_t kLongestWrittenRecord = 128;
+static_assert(kLongestWrittenRecord >= 5 * (11 + 1) + 2 * (text_field::kSize + 1));
+static_assert(kLongestWrittenRecord <= text_buffer::kMostReserved);
 
 // The seven fields separated by single spaces, followed by `end`.
 template <class Class>

@@ -5,16 +5,14 @@
 // The records live in a pool of blocks that the list owns, so that a record costs its
 // fields and one link and a list of a million records is released without recursion.
 // An unlinked record is released to the pool and its place serves the next append.
-// A block is raw memory until a record is appended into it; see block_memory.h for how
-// its pages are put in.
+// A block is raw memory until a record is appended into it; see block_memory.h.
 #ifndef RECORDS_RECORD_LIST_H_
 #define RECORDS_RECORD_LIST_H_
 
-#include <bit>
+#include <algorithm>
 #include <cstddef>
 #include <iterator>
 #include <memory>
-#include <optional>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -81,7 +79,6 @@ class record_list {
     std::swap(block_bytes_, other.block_bytes_);
     blocks_.swap(other.blocks_);
     std::swap(ahead_, other.ahead_);
-    std::swap(populator_, other.populator_);
   }
 
   bool empty() const { return first_ == nullptr; }
@@ -119,19 +116,13 @@ class record_list {
   }
 
  private:
-  // Block sizes in bytes: they double from the first up to the last small one, and every
-  // block after it is one large page (see block_memory.h), large enough to cost few
-  // allocations and small enough for its unused rest not to matter. A large page is put
-  // in at a fraction of the cost of the small pages it holds, so a list goes over to them
-  // early rather than through small blocks of up to a megabyte: measured listing 10,000
-  // records, 4.7 ms -> 4.2 ms, and 30,000, 8.5 ms -> 6.5 ms; a list of up to some 1,800
-  // records stays in small blocks on the heap.
+  // Block sizes double from the first up to the largest: a short list stays small, a long
+  // one costs few allocations, and the newest block's unused rest is small beside it.
+  // From the first largest block on, the next one is made ahead.
   static constexpr std::size_t kFirstBlockBytes = std::size_t{1} << 10;
-  static constexpr std::size_t kLastSmallBlockBytes = std::size_t{64} << 10;
-  static constexpr std::size_t kLargeBlockBytes = kLargePage;
-  static constexpr std::size_t kSmallBlocks =
-      std::bit_width(kLastSmallBlockBytes / kFirstBlockBytes);
+  static constexpr std::size_t kLargestBlockBytes = std::size_t{2} << 20;
   static_assert(sizeof(node) <= kFirstBlockBytes);
+  static_assert(alignof(node) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);  // as a block is aligned
 
   node* allocate() {
     if (released_) {
@@ -140,33 +131,24 @@ class record_list {
       return reused;
     }
     if (unused_ == unused_end_) {
-      // Blocks grow with the list, so a short list stays small and a long one costs
-      // few allocations.
-      std::size_t bytes = blocks_.empty()                        ? kFirstBlockBytes
-                          : block_bytes_ < kLastSmallBlockBytes ? 2 * block_bytes_
-                                                                 : kLargeBlockBytes;
-      if (bytes == kLargeBlockBytes && ahead_) {
-        populator_.wait();
-        blocks_.push_back(std::move(*ahead_));
-        ahead_.reset();
+      const std::size_t bytes =
+          blocks_.empty() ? kFirstBlockBytes : std::min(2 * block_bytes_, kLargestBlockBytes);
+      if (bytes < kLargestBlockBytes) {
+        blocks_.push_back(memory_block(bytes));
       } else {
-        blocks_.emplace_back(bytes);
-      }
-      // From the second large block on, the next one is asked for now and its pages put
-      // in while this one fills: measured loading a million records, "3 N 0" 98 ms ->
-      // 87 ms and "9 0" 129 ms -> 117 ms, for 2 MiB more at the peak; an entry of a
-      // million is no faster, as its time goes to the dialogue. A list that one large
-      // block holds (10,000 records: 3.7 ms) would only pay for a block it never uses.
-      if (bytes == kLargeBlockBytes && blocks_.size() >= kSmallBlocks + 2) {
-        ahead_ = memory_block::ahead(bytes, populator_);
+        std::unique_ptr<std::byte[]> block = ahead_.take();
+        blocks_.push_back(block ? std::move(block) : memory_block(bytes));
+        ahead_.start(bytes);
       }
       block_bytes_ = bytes;
-      unused_ = static_cast<node*>(blocks_.back().data());
+      unused_ = reinterpret_cast<node*>(blocks_.back().get());
       unused_end_ = unused_ + bytes / sizeof(node);
     }
     return unused_++;
   }
 
+  // Every node lies in one of blocks_: linked from first_, on released_, or in the unused
+  // rest; nodes need no destructor (see node), so releasing the blocks releases them all.
   node* first_ = nullptr;
   node* last_ = nullptr;
   std::size_t size_ = 0;
@@ -174,10 +156,8 @@ class record_list {
   node* unused_ = nullptr;    // the never used rest of the newest block
   node* unused_end_ = nullptr;
   std::size_t block_bytes_ = 0;
-  std::vector<memory_block> blocks_;
-  std::optional<memory_block> ahead_;  // the next large block, from the second on
-  // Last, so that its thread is done with ahead_ before that goes.
-  page_populator populator_;
+  std::vector<std::unique_ptr<std::byte[]>> blocks_;
+  memory_block_ahead ahead_;  // the next block of the largest size
 };
 
 #endif  // RECORDS_RECORD_LIST_H_

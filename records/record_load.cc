@@ -1,19 +1,17 @@
-// Loading the 1.0 record file. A record in the written form, with all of its bytes already
-// read, is scanned straight from the reader's buffer; any other record is read token by
-// token, which decides by the format's rules whatever the bytes are. Both readers take the
-// fields in the order record_fields() gives.
+// Loading the 1.0 record file. A record in the written form (record_format.h), with all of
+// its bytes already read, is scanned straight from the reader's buffer; any other record
+// is read token by token, which decides by the format's rules whatever the bytes are. Both
+// readers take the fields in the order record_fields() gives.
 #include "records/record_file.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
-#include <memory>
 #include <optional>
-#include <utility>
 #include <string_view>
+#include <utility>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -32,27 +30,24 @@ bool read_field(token_reader& tokens, int32_t& field) {
 
 bool read_field(token_reader& tokens, text_field& field) {
   auto token = tokens.next();
-  return token && field.assign(*token);
+  return token && field.assign_whole(*token);
+}
+
+// The other records, which take the token reader's way: out of line, so that it does
+// not weigh on the scanner's code around it.
+[[gnu::noinline]] bool read_by_tokens(token_reader& tokens, student10& record) {
+  return record_fields(record, [&tokens](auto& field) { return read_field(tokens, field); });
 }
 
 // The loader's fast way through a record in the written form, all of it in the bytes the
-// reader holds: seven fields separated by single spaces and followed by white space,
-// numbers as they are written (an optional '-' and one to ten digits, no leading zero, no
-// "-0", in range), texts of 1 to 19 bytes. Past any white space before the record, it
-// finds the bytes that end fields 64 at a time and takes each field between two of them;
-// it answers false, having taken nothing, for any other record, which the reading token by
-// token then decides. No record in the written form is left to that reading, so a record
-// it reads is not in the written form.
-//
-// Measured on a million records, against a scanner that went field by field by the token
-// reader's rules (finding each text's end eight bytes at a time) and told the written form
-// as it went: loading alone (student_load, the file in the page cache) from 74.5 to 55 ms,
-// kettrel10 "3 N 0" from 103 to 82 ms (medians of 11 alternating runs).
+// reader holds. Past any white space before the record, it finds the bytes that end
+// fields 64 at a time and takes each field between two of them; it answers false, having
+// taken nothing, for any other record, which the reading token by token then decides.
 class written_record_scanner {
  public:
   explicit written_record_scanner(std::string_view bytes)
       : begin_(bytes.data()), end_(begin_ + bytes.size()) {
-    while (begin_ < end_ && token_reader::space(*begin_)) ++begin_;
+    while (begin_ < end_ && white_space(*begin_)) ++begin_;
     window_ = begin_;
     ends_ = field_end_bits(window_);
   }
@@ -62,7 +57,7 @@ class written_record_scanner {
     int count = 0;
     return record_fields(record, [&](auto& value) {
       const char* end = next_end();
-      if (!end || !(++count == kFields ? token_reader::space(*end) : *end == ' ')) return false;
+      if (!end || !(++count == kFields ? white_space(*end) : *end == ' ')) return false;
       if (start == end || !take(start, end, value)) return false;
       start = end + 1;
       return true;
@@ -75,15 +70,18 @@ class written_record_scanner {
 
  private:
   static constexpr int kFields = 7;
-  // The bytes are looked at 64 at a time, in two windows at most: the longest record
-  // as written takes less than 128 bytes.
+  // The bytes are looked at 64 at a time, in two windows at most, which hold any record
+  // as written.
   static constexpr std::ptrdiff_t kWindow = 64;
   static constexpr std::ptrdiff_t kWindows = 2;
+  static_assert(kWindow * kWindows >= std::ptrdiff_t{kLongestWrittenRecord});
 
-  // The next byte that ends a field, in the order of the bytes; nullptr when none is left.
+  // The next byte that ends a field, in the order of the bytes; nullptr when none is left
+  // in the bytes or the windows.
   const char* next_end() {
     while (ends_ == 0) {
-      if (end_ - window_ <= kWindow || window_ - begin_ == (kWindows - 1) * kWindow) return nullptr;
+      if (end_ - window_ <= kWindow) return nullptr;                     // no bytes behind it
+      if (window_ - begin_ == (kWindows - 1) * kWindow) return nullptr;  // the last window
       window_ += kWindow;
       ends_ = field_end_bits(window_);
     }
@@ -92,80 +90,60 @@ class written_record_scanner {
     return last_end_;
   }
 
-  // Bit i set for each of the 64 bytes from `from` (those in the view) that ends a field:
-  // white space or NUL.
+  // Bit i set for each of the 64 bytes from `from` (those in the view) that ends a field.
   std::uint64_t field_end_bits(const char* from) const {
 #ifdef __SSE2__
     if (end_ - from >= kWindow) return field_end_bits_sse2(from);
 #endif
     std::uint64_t bits = 0;
     const std::ptrdiff_t size = std::min(end_ - from, kWindow);
-    for (std::ptrdiff_t at = 0; at < size; ++at) bits |= std::uint64_t{text_stop(from[at])} << at;
+    for (std::ptrdiff_t at = 0; at < size; ++at) bits |= std::uint64_t{ends_field(from[at])} << at;
     return bits;
   }
 
 #ifdef __SSE2__
-  // The same for 64 bytes in the view, sixteen at a time with SSE2, which every x86-64
-  // processor has (elsewhere the loop above serves). The bytes that end a field are all
-  // at or below ' ': those and the spaces are found at once, and only the few others at
-  // or below ' ' are looked up in the table.
+  // The same for 64 bytes in the view, 16 at a time with SSE2, which every x86-64
+  // processor has. Every byte that ends a field is at or below ' ': those are found at
+  // once, and the few among them that are not ' ' are then asked of ends_field().
   static std::uint64_t field_end_bits_sse2(const char* from) {
-    std::uint64_t stops = 0;
-    std::uint64_t spaces = 0;
+    std::uint64_t low = 0;     // bit i: from[i] <= ' '
+    std::uint64_t spaces = 0;  // bit i: from[i] == ' '
     const __m128i space = _mm_set1_epi8(' ');
     for (int part = 0; part < 4; ++part) {
       const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16 * part));
       const __m128i at_most_space = _mm_cmpeq_epi8(_mm_min_epu8(bytes, space), bytes);
+      const __m128i is_space = _mm_cmpeq_epi8(bytes, space);
       const auto shift = static_cast<unsigned>(16 * part);
-      stops |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(at_most_space))} << shift;
-      spaces |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, space)))} << shift;
+      low |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(at_most_space))} << shift;
+      spaces |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(is_space))} << shift;
     }
-    for (std::uint64_t other = stops ^ spaces; other != 0; other &= other - 1) {
-      const int at = std::countr_zero(other);
-      if (!text_stop(from[at])) stops ^= std::uint64_t{1} << at;  // a control byte
+    std::uint64_t ends = spaces;
+    for (std::uint64_t control = low & ~spaces; control != 0; control &= control - 1) {
+      const int at = std::countr_zero(control);
+      if (ends_field(from[at])) ends |= std::uint64_t{1} << at;
     }
-    return stops;
+    return ends;
   }
 #endif
 
   // A number as written, the bytes from `at` to `end`.
   static bool take(const char* at, const char* end, int32_t& value) {
-    const bool negative = *at == '-';
-    at += negative;
-    const std::ptrdiff_t count = end - at;
-    if (count < 1 || count > 10 || (*at == '0' && (count > 1 || negative))) return false;
-    std::uint64_t sum = 0;
-    for (; at < end; ++at) {
-      const unsigned digit = static_cast<unsigned char>(*at) - unsigned{'0'};
-      if (digit > 9) return false;
-      sum = sum * 10 + digit;
-    }
-    if (sum > (negative ? std::uint64_t{1} << 31 : (std::uint64_t{1} << 31) - 1)) return false;
-    value = static_cast<int32_t>(negative ? -static_cast<int64_t>(sum) : static_cast<int64_t>(sum));
-    return true;
+    return scan_number(at, end, value, number_form::written) == end;
   }
 
-  // A text as written, stored whole: the bytes from `at` to `end`, none of them NUL. A
-  // copy of fixed size where the view holds enough bytes: loading a million records
-  // from 65.7 to 55.6 ms against a copy of the text's own length.
+  // A text as written, the bytes from `at` to `end`, none of them white space or NUL.
   bool take(const char* at, const char* end, text_field& field) const {
     const auto length = static_cast<std::size_t>(end - at);
     if (length > text_field::kMaxBytes) return false;
-    if (end_ - at >= std::ptrdiff_t{text_field::kSize}) {
-      field.assign_short(at, length);
-    } else {
-      field.assign(std::string_view(at, length));  // in the last bytes of the file
+    if (end_ - at < std::ptrdiff_t{text_field::kSize}) {
+      return field.assign_whole(std::string_view(at, length));  // in the last bytes of the file
     }
+    field.assign_short(at, length);
     return true;
   }
 
-  // White space, which ends a text, and the NUL byte, which ends what a field keeps.
-  static bool text_stop(char c) { return kTextStop[static_cast<unsigned char>(c)]; }
-  static constexpr std::array<bool, 256> kTextStop = [] {
-    std::array<bool, 256> table{};
-    for (unsigned char c : {'\0', ' ', '\t', '\n', '\v', '\f', '\r'}) table[c] = true;
-    return table;
-  }();
+  // White space ends a field, and so does a NUL byte: no text as written holds one.
+  static bool ends_field(char c) { return c == '\0' || white_space(c); }
 
   const char* begin_;
   const char* end_;
@@ -177,10 +155,12 @@ class written_record_scanner {
 }  // namespace
 
 bool read_record(token_reader& tokens, student10& record, bool* written) {
-  // With the bytes of a whole record as written in memory, the scanner takes every
-  // record in the written form, and the reading token by token none.
+  // `written` is exact, as student_load() relies on: a record as written is at most
+  // kLongestWrittenRecord bytes, so from the reader's next byte on the fill puts all of it
+  // in `bytes`, and the scanner takes every record in the written form.
   if (tokens.buffered().size() < kLongestWrittenRecord) tokens.fill(kLongestWrittenRecord);
   const std::string_view bytes = tokens.buffered();
+  assert(written == nullptr || bytes.empty() || !white_space(bytes.front()));
   written_record_scanner scanner(bytes);
   const bool in_written_form = scanner.read(record);
   if (written) *written = in_written_form;
@@ -188,7 +168,7 @@ bool read_record(token_reader& tokens, student10& record, bool* written) {
     tokens.consume(scanner.used(bytes));
     return true;
   }
-  return record_fields(record, [&tokens](auto& field) { return read_field(tokens, field); });
+  return read_by_tokens(tokens, record);
 }
 
 loaded_records student_load(const std::filesystem::path& dir, file_system& fs) {
@@ -211,14 +191,15 @@ loaded_records student_load(const std::filesystem::path& dir, file_system& fs) {
   }
   file_source source(*file.file);
   token_reader tokens(source);
-  // Whether the file holds the bytes that writing the list back would give, told while
-  // it is read: each record in the written form, the first at the start of the file, each
-  // other one byte behind the one before, which ended in a space; the last ended in "\n"
-  // and nothing follows it. No records are written as "\n" alone.
+  // Whether the file holds the bytes that writing the list gives (record_format.h): for
+  // no records "\n"; else the records as written, one space after each but the last and
+  // "\n" after that, from the file's first byte to its last. While the records are read,
+  // `written` holds when the bytes so far are records as written, each but the last
+  // followed by one space, and the last by `last_end`; `written_end` is then one past it.
   const bool starts_with_line_break = tokens.peek() == '\n';
   bool written = true;
-  std::uint64_t next_start = 0;  // of the next record, in the written form
-  char last_end = ' ';           // the byte behind the last record
+  std::uint64_t written_end = 0;
+  char last_end = ' ';
   student10 record;
   while (std::optional<std::uint64_t> start = tokens.next_offset()) {
     bool record_written = false;
@@ -228,10 +209,10 @@ loaded_records student_load(const std::filesystem::path& dir, file_system& fs) {
       break;
     }
     loaded.list.append(record);
-    written = written && record_written && *start == next_start && last_end == ' ';
+    written = written && last_end == ' ' && *start == written_end && record_written;
     if (written) {
       last_end = tokens.peek().value_or('\0');
-      next_start = tokens.offset() + 1;
+      written_end = tokens.offset() + 1;
     }
   }
   if (source.failed()) {
@@ -244,7 +225,7 @@ loaded_records student_load(const std::filesystem::path& dir, file_system& fs) {
   state.written_form =
       state.what == record_file_state::content::whole && length == file.identity.size &&
       (loaded.list.empty() ? starts_with_line_break && length == 1
-                           : written && last_end == '\n' && length == next_start);
+                           : written && last_end == '\n' && length == written_end);
   return loaded;
 }
 

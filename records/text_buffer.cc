@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <limits>
 
 text_buffer::text_buffer(byte_sink& sink, std::size_t capacity)
     : sink_(sink),
@@ -24,8 +25,10 @@ void text_buffer::put_large(std::string_view bytes) {
 }
 
 void text_buffer::put_fixed(double value) {
-  // The largest double has 309 digits before the point.
+  // A sign, the 309 digits of the largest double before the point, the point, six decimals.
   constexpr std::size_t kLongest = 1 + 309 + 1 + 6;
+  static_assert(309 == std::numeric_limits<double>::max_exponent10 + 1);
+  static_assert(kLongest <= kMostReserved);
   char* at = reserve(kLongest);
   auto result = std::to_chars(at, at + kLongest, value, std::chars_format::fixed, 6);
   used_ = result.ptr - data_;

@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -65,6 +66,7 @@ class text_buffer {
   void commit(char* end) { used_ = static_cast<std::size_t>(end - data_); }
 
   static constexpr std::size_t kLongestInteger = 20;  // -9223372036854775808
+  static_assert(kLongestInteger == std::numeric_limits<int64_t>::digits10 + 2);
   static char* write_bytes(char* at, std::string_view bytes) {
     std::memcpy(at, bytes.data(), bytes.size());
     return at + bytes.size();

@@ -1,6 +1,7 @@
 #include "records/token_reader.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 #include "records/fields.h"
@@ -62,48 +63,47 @@ token_reader::number_status token_reader::next_number_by_token(int32_t& value) {
   return number_status::number;
 }
 
-std::optional<std::string_view> token_reader::next_in_pieces() {
-  // The token runs to the next white space or the end of the input.
-  std::size_t length = 0;
-  bool shortened = false;
+std::size_t token_reader::buffer_token(std::size_t length) {
   for (;;) {
-    const char* start = buffer_.get() + begin_;
-    const char* at = start + length;
-    const char* limit = start + std::min(end_ - begin_, kMaxToken);
-    while (at < limit && !space(*at)) ++at;
-    length = at - start;
-    if (length == kMaxToken) {
-      if (begin_ + length == end_ && !refill()) break;  // ends with the input
-      if (space(buffer_[begin_ + length])) break;        // exactly kMaxToken bytes
-      if (shorten_zero_run(length)) {
-        shortened = true;
-        continue;
-      }
-      drop_token_tail(length);
-      break;
-    }
-    if (begin_ + length < end_ || !refill()) break;
+    const char* token = buffer_.get() + begin_;
+    const std::size_t limit = std::min(end_ - begin_, kMaxToken);
+    while (length < limit && !white_space(token[length])) ++length;
+    if (begin_ + length < end_ || !refill()) return length;
   }
-  // The run may have gone on behind the last shortening.
-  if (shortened) shorten_zero_run(length);
+}
+
+std::optional<std::string_view> token_reader::next_in_pieces() {
+  // A token longer than kMaxToken loses a long zero run at its start first, so that a
+  // number keeps its value, and then all but its first kMaxToken bytes.
+  std::size_t length = buffer_token(0);
+  if (overlong(length)) {
+    shorten_zero_run();
+    length = buffer_token(0);
+    if (overlong(length)) drop_token_tail(length);
+  }
   std::string_view token(buffer_.get() + begin_, length);
   begin_ += length;
   return token;
 }
 
-bool token_reader::shorten_zero_run(std::size_t& length) {
-  const char* token = buffer_.get() + begin_;
-  std::size_t sign = token[0] == '+' || token[0] == '-' ? 1 : 0;
-  std::size_t zeros = 0;
-  while (sign + zeros < length && token[sign + zeros] == '0') ++zeros;
-  if (zeros <= kKeptZeros) return false;
-  // The token now starts further on, inside the run, and its sign moves along.
-  std::size_t dropped = zeros - kKeptZeros;
-  char first = token[0];
-  begin_ += dropped;
-  buffer_[begin_] = first;
-  length -= dropped;
-  return true;
+void token_reader::shorten_zero_run() {
+  const std::size_t sign = buffer_[begin_] == '+' || buffer_[begin_] == '-' ? 1 : 0;
+  for (;;) {
+    std::size_t zeros = 0;
+    while (begin_ + sign + zeros < end_ && buffer_[begin_ + sign + zeros] == '0') ++zeros;
+    const bool run_ends = begin_ + sign + zeros < end_;
+    if (zeros > kKeptZeros) {
+      // The token now starts further on, inside the run, and its sign moves along.
+      const char first = buffer_[begin_];
+      begin_ += zeros - kKeptZeros;
+      buffer_[begin_] = first;
+    }
+    if (run_ends) return;
+    // All bytes read from the token's start on are its sign and its kept zeros, so the
+    // refill finds room.
+    assert(end_ - begin_ <= sign + kKeptZeros);
+    if (!refill()) return;
+  }
 }
 
 void token_reader::drop_token_tail(std::size_t head) {
@@ -111,7 +111,7 @@ void token_reader::drop_token_tail(std::size_t head) {
   for (;;) {
     std::size_t keep_end = begin_ + head;
     std::size_t i = keep_end;
-    while (i < end_ && !space(buffer_[i])) ++i;
+    while (i < end_ && !white_space(buffer_[i])) ++i;
     taken_ += i - keep_end;  // the dropped bytes stand before every later token
     if (i < end_) {
       std::memmove(buffer_.get() + keep_end, buffer_.get() + i, end_ - i);
@@ -124,7 +124,6 @@ void token_reader::drop_token_tail(std::size_t head) {
     if (!refill()) return;
   }
 }
-
 void token_reader::skip_line() {
   for (;;) {
     const char* start = buffer_.get() + begin_;

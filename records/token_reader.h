@@ -1,11 +1,9 @@
 // Splits a byte source into white-space separated tokens, the way the operator's answers
-// and the record file are both read. White space is the C locale's: space, \t, \n, \v,
-// \f and \r. A token ends before the white space that follows it, so the rest of its line
-// is still there to be discarded.
+// and the record file are both read (white space as fields.h has it). A token ends before
+// the white space that follows it, so the rest of its line is still there to be discarded.
 #ifndef RECORDS_TOKEN_READER_H_
 #define RECORDS_TOKEN_READER_H_
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -13,6 +11,7 @@
 #include <string_view>
 
 #include "records/byte_stream.h"
+#include "records/fields.h"
 
 class token_reader {
  public:
@@ -36,47 +35,20 @@ class token_reader {
     const std::size_t at = skip_buffered_space();
     const char* start = data + at;
     const char* past = start;
-    while (!space(*past)) ++past;
+    while (!white_space(*past)) ++past;
     const auto length = static_cast<std::size_t>(past - start);
     if (length == 0 || at + length == end_ || length > kMaxToken) return next_read();
     begin_ = at + length;
     return std::string_view(start, length);
   }
 
-  // The next token read as a number by parse_number's rules, summed while it is scanned
-  // instead of in a second pass: `number` with its value stored in `value`, or
-  // `not_number` (the token is consumed all the same), or `end` at end of input.
+  // The next token read by the number rule (fields.h): `number` with its value stored in
+  // `value`, or `not_number` (the token is consumed all the same), or `end` at end of input.
   enum class number_status { number, not_number, end };
   number_status next_number(int32_t& value) {
-    // Inline for most answers and fields: a number that scan_number() takes, inside the
-    // bytes already read. An entry of 1M records as bench/run's (b) makes it, asked with
-    // the console's typed questions and timed directly (medians): 227 ms with this and
-    // next() out of line, 213 ms inline.
+    // Inline for a number inside the bytes already read, scanned once.
     if (skip_buffered_space() < end_ && take_scanned_number(value)) return number_status::number;
     return next_number_read(value);
-  }
-
-  // The fast way through most number tokens, for callers that scan bytes held in memory:
-  // a token at `at` of an optional sign and one to ten digits, the first not a zero
-  // unless it is alone, that ends at white space before `end`. A white-space byte must
-  // stand at `end`, as one does behind buffered(), to stop the scan. Returns the end of
-  // the token with its value stored in `value`; nullptr for every other token, also one
-  // of that form whose value does not fit, which then takes the general way
-  // (parse_number) and is judged there.
-  static const char* scan_number(const char* at, const char* end, int32_t& value) {
-    const bool negative = *at == '-';
-    const char* digits = at + (negative || *at == '+');
-    const char* past = digits;
-    uint64_t sum = 0;  // wraps past twenty digits, but then the count refuses it
-    for (unsigned digit; (digit = static_cast<unsigned char>(*past) - unsigned{'0'}) <= 9; ++past) {
-      sum = sum * 10 + digit;
-    }
-    const auto count = static_cast<std::size_t>(past - digits);
-    if (count == 0 || count > 10 || (count > 1 && *digits == '0')) return nullptr;
-    if (past == end || !space(*past)) return nullptr;
-    if (sum > (negative ? uint64_t{1} << 31 : (uint64_t{1} << 31) - 1)) return nullptr;
-    value = static_cast<int32_t>(negative ? -static_cast<int64_t>(sum) : static_cast<int64_t>(sum));
-    return past;
   }
 
   // Passes over white space and gives the place of the next token's first byte, counted
@@ -113,31 +85,26 @@ class token_reader {
   std::string_view buffered() const { return {buffer_.get() + begin_, end_ - begin_}; }
   void consume(std::size_t count) { begin_ += count; }
 
-  static bool space(char c) { return kSpace[static_cast<unsigned char>(c)]; }
-
  private:
-  // The white-space bytes as a table: one load instead of two comparisons per byte.
-  static constexpr std::array<bool, 256> kSpace = [] {
-    std::array<bool, 256> table{};
-    for (unsigned char c : {' ', '\t', '\n', '\v', '\f', '\r'}) table[c] = true;
-    return table;
-  }();
-
   // Passes over the white space already read, sets begin_ behind it and returns it.
   std::size_t skip_buffered_space() {
     const char* data = buffer_.get();
     const std::size_t end = end_;
     std::size_t at = begin_;
-    while (at < end && space(data[at])) ++at;
+    while (at < end && white_space(data[at])) ++at;
     begin_ = at;
     return at;
   }
-  // scan_number() at begin_: true, with begin_ past the number, when it takes the token.
+  // A number token at begin_ that ends at white space inside the bytes read: true, with
+  // begin_ past it and its value in `value`.
   bool take_scanned_number(int32_t& value) {
     const char* data = buffer_.get();
-    const char* past = scan_number(data + begin_, data + end_, value);
-    if (past) begin_ = static_cast<std::size_t>(past - data);
-    return past != nullptr;
+    int32_t scanned = 0;
+    const char* past = scan_number(data + begin_, data + end_, scanned);
+    if (past == nullptr || past == data + end_ || !white_space(*past)) return false;
+    begin_ = static_cast<std::size_t>(past - data);
+    value = scanned;
+    return true;
   }
   // next() and next_number() for what the bytes already read do not hold whole.
   std::optional<std::string_view> next_read();
@@ -148,11 +115,19 @@ class token_reader {
   bool skip_space();
   // next() for a token that reaches the end of the bytes read, or an overlong one.
   std::optional<std::string_view> next_in_pieces();
-  // next_number() for a token that scan_number() does not take.
+  // next_number() for a token that take_scanned_number() does not take.
   number_status next_number_by_token(int32_t& value);
-  // Shortens the zero run at the start of an overlong token whose first `length` bytes
-  // start at begin_; false when the run is already short.
-  bool shorten_zero_run(std::size_t& length);
+  // Reads on until the token at begin_ ends inside the bytes read, or its first
+  // kMaxToken bytes are read and one more, or the input ends; gives the length of the
+  // token up to white space, kMaxToken at most. `length` bytes are known to be token.
+  std::size_t buffer_token(std::size_t length);
+  // Whether the token at begin_, `length` bytes read so far, goes on behind kMaxToken.
+  bool overlong(std::size_t length) const {
+    return length == kMaxToken && begin_ + length < end_ && !white_space(buffer_[begin_ + length]);
+  }
+  // Shortens a run of more than kKeptZeros zeros at the start of the token at begin_
+  // (behind its sign) to kKeptZeros, reading on for as long as the run goes on.
+  void shorten_zero_run();
   // Drops the rest of an overlong token whose first `head` bytes start at begin_.
   void drop_token_tail(std::size_t head);
 

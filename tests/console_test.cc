@@ -4,6 +4,7 @@
 #include "console/console.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -26,41 +27,27 @@ using support::repeat;
 constexpr int32_t kUnsetNumber = -99;
 constexpr std::string_view kUnsetText = "unset";
 
-// The two forms of ask(): the list of answers, and the fields named in the call.
-enum class ask_form { listed, named };
-constexpr ask_form kForms[] = {ask_form::listed, ask_form::named};
-
-std::string shown(ask_form form) { return form == ask_form::named ? ", named" : ", listed"; }
-
 // The fields of one group, described by a pattern: 'n' a number, 't' a text.
 class group_fields {
  public:
-  explicit group_fields(std::string_view pattern)
-      : pattern_(pattern), numbers_(pattern.size(), kUnsetNumber), texts_(pattern.size()) {
+  explicit group_fields(std::string_view pattern) : pattern_(pattern) {
+    numbers_.fill(kUnsetNumber);
     for (text_field& text : texts_) text.assign(kUnsetText);
   }
 
-  bool ask(console& io, std::string_view prompt, ask_form form = ask_form::listed) {
-    if (form == ask_form::named) return ask_named(io, prompt);
-    std::vector<console::answer> answers;
-    for (std::size_t i = 0; i < pattern_.size(); ++i) {
-      if (pattern_[i] == 'n') {
-        answers.emplace_back(&numbers_[i]);
-      } else {
-        answers.emplace_back(&texts_[i]);
-      }
-    }
-    // ask takes an initializer list; groups have at most seven fields.
-    switch (answers.size()) {
-      case 1: return io.ask(prompt, {answers[0]});
-      case 2: return io.ask(prompt, {answers[0], answers[1]});
-      case 3: return io.ask(prompt, {answers[0], answers[1], answers[2]});
-      case 4: return io.ask(prompt, {answers[0], answers[1], answers[2], answers[3]});
-      case 7:
-        return io.ask(prompt, {answers[0], answers[1], answers[2], answers[3], answers[4],
-                               answers[5], answers[6]});
-    }
-    ADD_FAILURE() << "no group of " << answers.size();
+  // The group's question, its fields named in the call.
+  bool ask(console& io, std::string_view prompt) {
+    int32_t* n = numbers_.data();
+    text_field* t = texts_.data();
+    if (pattern_ == "n") return io.ask(prompt, n[0]);
+    if (pattern_ == "t") return io.ask(prompt, t[0]);
+    if (pattern_ == "nn") return io.ask(prompt, n[0], n[1]);
+    if (pattern_ == "nt") return io.ask(prompt, n[0], t[1]);
+    if (pattern_ == "tn") return io.ask(prompt, t[0], n[1]);
+    if (pattern_ == "ntn") return io.ask(prompt, n[0], t[1], n[2]);
+    if (pattern_ == "nnnn") return io.ask(prompt, n[0], n[1], n[2], n[3]);
+    if (pattern_ == "nntnnnn") return io.ask(prompt, n[0], n[1], t[2], n[3], n[4], n[5], n[6]);
+    ADD_FAILURE() << "no group " << pattern_;
     return false;
   }
 
@@ -83,25 +70,9 @@ class group_fields {
   }
 
  private:
-  // The same question through the form of ask() that names its fields.
-  bool ask_named(console& io, std::string_view prompt) {
-    int32_t* n = numbers_.data();
-    text_field* t = texts_.data();
-    if (pattern_ == "n") return io.ask(prompt, n[0]);
-    if (pattern_ == "t") return io.ask(prompt, t[0]);
-    if (pattern_ == "nn") return io.ask(prompt, n[0], n[1]);
-    if (pattern_ == "nt") return io.ask(prompt, n[0], t[1]);
-    if (pattern_ == "tn") return io.ask(prompt, t[0], n[1]);
-    if (pattern_ == "ntn") return io.ask(prompt, n[0], t[1], n[2]);
-    if (pattern_ == "nnnn") return io.ask(prompt, n[0], n[1], n[2], n[3]);
-    if (pattern_ == "nntnnnn") return io.ask(prompt, n[0], n[1], t[2], n[3], n[4], n[5], n[6]);
-    ADD_FAILURE() << "no named group " << pattern_;
-    return false;
-  }
-
   std::string pattern_;
-  std::vector<int32_t> numbers_;
-  std::vector<text_field> texts_;
+  std::array<int32_t, 7> numbers_;
+  std::array<text_field, 7> texts_;
 };
 
 constexpr std::string_view kPrompt = "Q?";
@@ -146,18 +117,16 @@ std::vector<ask_case> answered_cases() {
 TEST(ConsoleAsk, ReadsTheGroupWholeAndAsksAgainAfterABadToken) {
   for (const ask_case& c : answered_cases()) {
     for (std::size_t piece : {std::size_t{1}, std::size_t{3}, std::size_t{1} << 16}) {
-      for (ask_form form : kForms) {
-        memory_source in(c.input, piece);
-        string_sink out;
-        console io(in, out);
-        group_fields fields(c.pattern);
-        EXPECT_TRUE(fields.ask(io, kPrompt, form)) << c.what << shown(form);
-        io.flush();
-        EXPECT_EQ(fields.values(), c.values) << c.what << ", pieces of " << piece << shown(form);
-        EXPECT_EQ(out.bytes(), repeat(kPrompt, static_cast<std::size_t>(c.prompts)))
-            << c.what << ", pieces of " << piece << shown(form);
-        EXPECT_FALSE(io.ended()) << c.what << shown(form);
-      }
+      memory_source in(c.input, piece);
+      string_sink out;
+      console io(in, out);
+      group_fields fields(c.pattern);
+      EXPECT_TRUE(fields.ask(io, kPrompt)) << c.what;
+      io.flush();
+      EXPECT_EQ(fields.values(), c.values) << c.what << ", pieces of " << piece;
+      EXPECT_EQ(out.bytes(), repeat(kPrompt, static_cast<std::size_t>(c.prompts)))
+          << c.what << ", pieces of " << piece;
+      EXPECT_FALSE(io.ended()) << c.what;
     }
   }
 }
@@ -177,21 +146,19 @@ std::vector<ask_case> ended_cases() {
 
 TEST(ConsoleAsk, EndOfInputLeavesTheFieldsUntouchedAndStaysEnded) {
   for (const ask_case& c : ended_cases()) {
-    for (ask_form form : kForms) {
-      memory_source in(c.input, 3);
-      string_sink out;
-      console io(in, out);
-      group_fields fields(c.pattern);
-      EXPECT_FALSE(fields.ask(io, kPrompt, form)) << c.what << shown(form);
-      EXPECT_TRUE(io.ended()) << c.what << shown(form);
-      EXPECT_EQ(fields.values(), fields.unset()) << c.what << shown(form);
+    memory_source in(c.input, 3);
+    string_sink out;
+    console io(in, out);
+    group_fields fields(c.pattern);
+    EXPECT_FALSE(fields.ask(io, kPrompt)) << c.what;
+    EXPECT_TRUE(io.ended()) << c.what;
+    EXPECT_EQ(fields.values(), fields.unset()) << c.what;
 
-      // Every later question goes unanswered too.
-      group_fields later("n");
-      EXPECT_FALSE(later.ask(io, kPrompt, form)) << c.what << shown(form);
-      EXPECT_TRUE(io.ended()) << c.what << shown(form);
-      EXPECT_EQ(later.values(), later.unset()) << c.what << shown(form);
-    }
+    // Every later question goes unanswered too.
+    group_fields later("n");
+    EXPECT_FALSE(later.ask(io, kPrompt)) << c.what;
+    EXPECT_TRUE(io.ended()) << c.what;
+    EXPECT_EQ(later.values(), later.unset()) << c.what;
   }
 }
 
@@ -210,28 +177,26 @@ TEST(ConsoleAsk, UnfitTokenOrEndAtEachPlaceOfARecord) {
     for (const std::string& token : tokens) line += token + " ";
     line.back() = '\n';
     for (std::size_t piece : {std::size_t{1}, std::size_t{1} << 16}) {
-      for (ask_form form : kForms) {
-        const std::string what =
-            "unfit at " + std::to_string(place) + ", pieces of " + std::to_string(piece) + shown(form);
-        const std::string input = line + again_line;
-        memory_source in(input, piece);
-        string_sink out;
-        console io(in, out);
-        group_fields fields("nntnnnn");
-        EXPECT_TRUE(fields.ask(io, kPrompt, form)) << what;
-        io.flush();
-        EXPECT_EQ(fields.values(), again) << what;
-        EXPECT_EQ(out.bytes(), repeat(kPrompt, 2)) << what;
+      const std::string what =
+          "unfit at " + std::to_string(place) + ", pieces of " + std::to_string(piece);
+      const std::string input = line + again_line;
+      memory_source in(input, piece);
+      string_sink out;
+      console io(in, out);
+      group_fields fields("nntnnnn");
+      EXPECT_TRUE(fields.ask(io, kPrompt)) << what;
+      io.flush();
+      EXPECT_EQ(fields.values(), again) << what;
+      EXPECT_EQ(out.bytes(), repeat(kPrompt, 2)) << what;
 
-        std::string cut;
-        for (std::size_t i = 0; i < place; ++i) cut += good[i] + (i % 2 ? "\n" : " ");
-        memory_source short_in(cut, piece);
-        console ended_io(short_in, out);
-        group_fields untouched("nntnnnn");
-        EXPECT_FALSE(untouched.ask(ended_io, kPrompt, form)) << "ended after " << place << ", " << what;
-        EXPECT_TRUE(ended_io.ended()) << what;
-        EXPECT_EQ(untouched.values(), untouched.unset()) << "ended after " << place << ", " << what;
-      }
+      std::string cut;
+      for (std::size_t i = 0; i < place; ++i) cut += good[i] + (i % 2 ? "\n" : " ");
+      memory_source short_in(cut, piece);
+      console ended_io(short_in, out);
+      group_fields untouched("nntnnnn");
+      EXPECT_FALSE(untouched.ask(ended_io, kPrompt)) << "ended after " << place << ", " << what;
+      EXPECT_TRUE(ended_io.ended()) << what;
+      EXPECT_EQ(untouched.values(), untouched.unset()) << "ended after " << place << ", " << what;
     }
   }
 }
@@ -269,18 +234,16 @@ TEST(ConsoleAsk, TextAnswerKeeps19BytesAndDropsTheRestOfTheToken) {
       {"5000 bytes", repeat("n", 5000), repeat("n", 19)},
   };
   for (const text_case& c : cases) {
-    for (ask_form form : kForms) {
-      std::string input = c.token + " 42\n";
-      memory_source in(input, 3);
-      string_sink out;
-      console io(in, out);
-      group_fields name("t");
-      group_fields number("n");
-      ASSERT_TRUE(name.ask(io, kPrompt, form)) << c.what << shown(form);
-      ASSERT_TRUE(number.ask(io, kPrompt, form)) << c.what << shown(form);
-      EXPECT_EQ(name.values(), std::vector<std::string>{c.kept}) << c.what << shown(form);
-      EXPECT_EQ(number.values(), std::vector<std::string>{"42"}) << c.what << shown(form);
-    }
+    std::string input = c.token + " 42\n";
+    memory_source in(input, 3);
+    string_sink out;
+    console io(in, out);
+    group_fields name("t");
+    group_fields number("n");
+    ASSERT_TRUE(name.ask(io, kPrompt)) << c.what;
+    ASSERT_TRUE(number.ask(io, kPrompt)) << c.what;
+    EXPECT_EQ(name.values(), std::vector<std::string>{c.kept}) << c.what;
+    EXPECT_EQ(number.values(), std::vector<std::string>{"42"}) << c.what;
   }
 }
 
@@ -338,11 +301,11 @@ TEST(ConsoleOutput, EveryPromptIsOutBeforeItsAnswerIsAwaited) {
     console io(in, out);
     for (int i = 0; i < kQuestions; ++i) {
       int32_t value = kUnsetNumber;
-      ASSERT_TRUE(io.ask(prompts[i], {&value}));
+      ASSERT_TRUE(io.ask(prompts[i], value));
       EXPECT_EQ(value, i * 7);
     }
     int32_t value = kUnsetNumber;
-    EXPECT_FALSE(io.ask("end?", {&value}));
+    EXPECT_FALSE(io.ask("end?", value));
 
     // At a read, the answers whose line break has been handed out are complete, so the
     // question after them is the one waiting: its prompt and all before it are out.
@@ -370,7 +333,7 @@ TEST(ConsoleOutput, PromptsAnsweredFromInputAtHandAreWrittenTogether) {
     console io(in, out);
     for (int i = 0; i < kQuestions; ++i) {
       int32_t value = kUnsetNumber;
-      ASSERT_TRUE(io.ask("P" + std::to_string(i) + "?", {&value}));
+      ASSERT_TRUE(io.ask("P" + std::to_string(i) + "?", value));
       EXPECT_EQ(value, 7);
     }
     io.print("bye\n");
@@ -461,7 +424,7 @@ TEST(ConsoleUtf8, CharacterSplitBeforeAReadArrivesWhole) {
   options.utf8_output = true;
   console io(in, out, options);
   int32_t value = kUnsetNumber;
-  ASSERT_TRUE(io.ask("Q" + zhong.substr(0, 1), {&value}));
+  ASSERT_TRUE(io.ask("Q" + zhong.substr(0, 1), value));
   io.print(zhong.substr(1) + "!");
   io.flush();
   EXPECT_EQ(value, 7);
@@ -507,19 +470,17 @@ std::vector<utf8_input_case> utf8_input_cases() {
 TEST(ConsoleUtf8, TypedTextBecomesGbkAndTextGbkCannotHoldIsRefused) {
   for (const utf8_input_case& c : utf8_input_cases()) {
     for (std::size_t piece : {std::size_t{1}, std::size_t{1} << 16}) {
-      for (ask_form form : kForms) {
-        memory_source in(c.input, piece);
-        string_sink out;
-        console_options options;
-        options.utf8_input = true;
-        console io(in, out, options);
-        group_fields fields(c.pattern);
-        EXPECT_TRUE(fields.ask(io, kPrompt, form)) << c.what << shown(form);
-        io.flush();
-        EXPECT_EQ(fields.values(), c.values) << c.what << ", pieces of " << piece << shown(form);
-        EXPECT_EQ(out.bytes(), repeat(kPrompt, static_cast<std::size_t>(c.prompts)))
-            << c.what << shown(form);
-      }
+      memory_source in(c.input, piece);
+      string_sink out;
+      console_options options;
+      options.utf8_input = true;
+      console io(in, out, options);
+      group_fields fields(c.pattern);
+      EXPECT_TRUE(fields.ask(io, kPrompt)) << c.what;
+      io.flush();
+      EXPECT_EQ(fields.values(), c.values) << c.what << ", pieces of " << piece;
+      EXPECT_EQ(out.bytes(), repeat(kPrompt, static_cast<std::size_t>(c.prompts)))
+          << c.what;
     }
   }
 }
@@ -534,7 +495,7 @@ void expect_long_name_cut(std::size_t characters) {
   console io(in, out, options);
   text_field name;
   int32_t number = kUnsetNumber;
-  EXPECT_TRUE(io.ask(kPrompt, {&name, &number})) << characters << " characters";
+  EXPECT_TRUE(io.ask(kPrompt, name, number)) << characters << " characters";
   io.flush();
   EXPECT_EQ(name.view(), repeat(gbk("李"), 9)) << characters << " characters";
   EXPECT_EQ(number, 5) << characters << " characters";

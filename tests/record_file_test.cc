@@ -217,38 +217,44 @@ TEST_F(RecordFile, StudebtOpenStopsAtTheFirstRecordThatIsNotWhole) {
   }
 }
 
-TEST_F(RecordFile, StudebtOpenCutsLongTextsAndKeepsTheFieldsThatFollow) {
+// A stored text the field cannot hold whole (more than 19 bytes, or a NUL byte in it)
+// makes its record unreadable: loading stops there, and a write-back keeps that record
+// and the rest of the file as they stand.
+TEST_F(RecordFile, StudentLoadStopsAtATextTheFieldCannotHoldWhole) {
   struct long_text_case {
     const char* what;
     std::string classno;
     std::string name;
-    std::string kept_class;
-    std::string kept_name;
   };
   const std::string zhong = gbk("中");
+  const std::string nul(1, '\0');
   const long_text_case cases[] = {
-      {"25 ASCII bytes", "c3", "ABCDEFGHIJKLMNOPQRSTUVWXY", "c3", "ABCDEFGHIJKLMNOPQRS"},
-      {"ten characters", repeat(zhong, 10), repeat(zhong, 10), repeat(zhong, 9),
-       repeat(zhong, 9)},
-      {"a character across the 19th byte", "c3", repeat("a", 18) + zhong, "c3",
-       repeat("a", 18)},
-      {"longer than any token", repeat("k", 9000), repeat("n", 9000), repeat("k", 19),
-       repeat("n", 19)},
+      {"20 ASCII bytes", "c3", "ABCDEFGHIJKLMNOPQRST"},
+      {"25 ASCII bytes", "c3", "ABCDEFGHIJKLMNOPQRSTUVWXY"},
+      {"ten characters", repeat(zhong, 10), repeat(zhong, 10)},
+      {"a character across the 19th byte", "c3", repeat("a", 18) + zhong},
+      {"longer than any token", repeat("k", 9000), repeat("n", 9000)},
+      {"a class of 20 bytes", repeat("k", 20), "Li"},
+      {"a NUL byte inside the name", "c3", "Li" + nul + "Wu"},
+      {"a NUL byte last in the class", "c3" + nul, "Li"},
   };
   for (const long_text_case& c : cases) {
-    write_content("7 " + c.classno + " " + c.name + " 8 30 10 15\n8 c4 Wu 9 0 9 5\n");
-    std::vector<student10> loaded = load();
-    std::vector<student10> expected = {make10(7, c.kept_class, c.kept_name, 8, 30, 10, 15),
-                                       make10(8, "c4", "Wu", 9, 0, 9, 5)};
-    EXPECT_EQ(loaded, expected) << c.what << "\nloaded:\n" << describe(loaded);
+    const std::string rest = "7 " + c.classno + " " + c.name + " 8 30 10 15\n8 c4 Wu 9 0 9 5\n";
+    write_content("1 c1 A 1 1 1 1 " + rest);
+    loaded_records loaded = student_load(dir_);
+    EXPECT_EQ(records_of(loaded.list), std::vector<student10>{make10(1, "c1", "A", 1, 1, 1, 1)}) << c.what;
+    EXPECT_EQ(loaded.file.what, record_file_state::content::partly) << c.what;
+    EXPECT_FALSE(loaded.file.written_form) << c.what;
+
+    EXPECT_TRUE(student_write_back(loaded.list, dir_, loaded.file, list_edits::unchanged)) << c.what;
+    EXPECT_EQ(content(), "1 c1 A 1 1 1 1\n" + rest) << c.what;
   }
 }
 
-// A text is its bytes up to white space, whatever they are, kept whole up to 19 bytes and
-// cut at its first NUL byte; a text that begins with one cannot be a field. Only a text
-// kept byte for byte leaves the file in the written form. The lengths step across eight
-// and sixteen bytes, where a scan of several bytes at once divides them.
-TEST_F(RecordFile, StudentLoadKeepsTextBytesUpToTheFirstNulByte) {
+// A text is its bytes up to white space, whatever they are, of 1 to 19 bytes and none of
+// them NUL; any other makes its record unreadable. The lengths step across eight and
+// sixteen bytes, where a scan of several bytes at once divides them.
+TEST_F(RecordFile, StudentLoadKeepsTextBytesAndRefusesATextWithANulByte) {
   struct text_case {
     const char* what;
     std::string name;
@@ -265,12 +271,12 @@ TEST_F(RecordFile, StudentLoadKeepsTextBytesUpToTheFirstNulByte) {
       {"sixteen bytes", repeat("L", 16), repeat("L", 16), true},
       {"seventeen bytes", repeat("L", 17), repeat("L", 17), true},
       {"nineteen bytes", repeat("L", 19), repeat("L", 19), true},
-      {"twenty bytes", repeat("L", 20), repeat("L", 19), false},
+      {"twenty bytes", repeat("L", 20), "", false},
       {"nine characters", repeat(zhong, 9), repeat(zhong, 9), true},
       {"control bytes that are no white space", "a\x01\x1f" "b\x7f", "a\x01\x1f" "b\x7f", true},
-      {"a NUL byte inside", "Li" + nul + "Wu", "Li", false},
-      {"a NUL byte at the ninth byte", "LiLiLiLi" + nul, "LiLiLiLi", false},
-      {"a NUL byte behind the 19th", repeat("L", 19) + nul + "x", repeat("L", 19), false},
+      {"a NUL byte inside", "Li" + nul + "Wu", "", false},
+      {"a NUL byte at the ninth byte", "LiLiLiLi" + nul, "", false},
+      {"a NUL byte behind the 19th", repeat("L", 19) + nul + "x", "", false},
       {"a NUL byte first", nul + "Li", "", false},
   };
   for (const text_case& c : cases) {
@@ -352,8 +358,9 @@ TEST_F(RecordFile, LoadTellsTheWrittenFormAndWriteBackOfAnUnchangedListEndsInIt)
       {"white space behind the line break", both + " ", false, both},
       {"two line breaks at the end", both + "\n", false, both},
       {"white space before the first record", " " + both, false, both},
-      {"a text cut to 19 bytes", "7 c3 " + repeat("n", 20) + " 8 30 10 15\n", false,
-       "7 c3 " + repeat("n", 19) + " 8 30 10 15\n"},
+      {"a text longer than 19 bytes, kept as an unread rest",
+       "7 c3 " + repeat("n", 20) + " 8 30 10 15\n", false,
+       "\n7 c3 " + repeat("n", 20) + " 8 30 10 15\n"},
       {"an unread rest", one + " " + two + " 9 x\n", false, both + "9 x\n"},
       {"an empty file", "", false, "\n"},
       {"white space alone", " \n", false, "\n"},

@@ -227,11 +227,10 @@ TEST(RecordList, SwapExchangesWholeLists) {
   EXPECT_EQ(numbers(b), (std::vector<int32_t>{1, 2, 5}));
 }
 
-// Long lists have the pages of their next block put in on a thread of their own: lists
-// exchanged and replaced while that goes on keep their records, and the thread of each
-// list is done before the memory it works on is released.
+// Lists of many blocks, exchanged and replaced as they grow, keep their records: each
+// block, and the next one made ahead on a thread, goes with its list.
 TEST(RecordList, LongListsExchangedAndReplacedWhileTheyGrowKeepTheirRecords) {
-  constexpr int32_t kLong = 100'000;  // several large blocks
+  constexpr int32_t kLong = 100'000;  // several of the largest blocks
   auto long_list = [](int32_t first) {
     record_list<student> list;
     for (int32_t no = first; no < first + kLong; ++no) list.append(make(no));

@@ -7,6 +7,8 @@ namespace dialogue {
 
 namespace {
 
+using namespace std::string_literals;
+
 const rec k1{1, "c3", "张三", 8, 30, 10, 15};
 const rec k2{2, "c4", "李四", 9, 50, 11, 5};
 const rec k3{3, "c3", "王五", 8, 5, 9, 0};
@@ -73,6 +75,14 @@ std::vector<dialogue_case> malformed_file_cases() {
        "\n1 c3 张三 8 30 10 99999999999\n" + three_lines},
       {"load_stops_at_digits_run_into_letters", "1 c3 张三 8 30 10 15abc\n" + three_lines, "",
        "\n1 c3 张三 8 30 10 15abc\n" + three_lines},
+      // A stored text the field cannot hold whole: the record is not read, and no text
+      // the program did not cut itself is written back cut.
+      {"load_stops_at_a_name_longer_than_19_bytes",
+       "1 c3 张三 8 30 10 15 2 c4 欧阳东方明月清风长啸 9 50 11 5 3 c3 王五 8 5 9 0\n", k1.query(),
+       one_line_file({k1}) + "2 c4 欧阳东方明月清风长啸 9 50 11 5 3 c3 王五 8 5 9 0\n"},
+      {"load_stops_at_a_name_holding_a_nul_byte",
+       "1 c3 张三 8 30 10 15 2 c4 李\0四 9 50 11 5 3 c3 王五 8 5 9 0\n"s, k1.query(),
+       one_line_file({k1}) + "2 c4 李\0四 9 50 11 5 3 c3 王五 8 5 9 0\n"s},
       {"load_stops_behind_white_space_at_the_bad_record",
        "1 c3 张三 8 30 10 15 \t\n  2 c4 李四 9 50 11 x\n", k1.query(),
        one_line_file({k1}) + "2 c4 李四 9 50 11 x\n"},
