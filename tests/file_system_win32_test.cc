@@ -96,7 +96,9 @@ TEST_F(Win32FileSystem, LockStaysUntilEveryHandleOfTheFileIsClosed) {
   ASSERT_TRUE((*writer)->lock(lock_kind::exclusive, lock_wait::wait));
   auto reader_locks = [&] {
     fs_status locked = (*reader)->lock(lock_kind::shared, lock_wait::try_once);
-    if (!locked) EXPECT_EQ(locked.error().kind, fs_errc::busy);
+    if (!locked) {
+      EXPECT_EQ(locked.error().kind, fs_errc::busy);
+    }
     return locked.ok();
   };
   EXPECT_FALSE(reader_locks());
