@@ -48,7 +48,7 @@ void print_version(console& io, const program_about& about) {
 
 // Prints what the program tells of itself, status 0.
 int tell(const program_about& about, void (*print)(console&, const program_about&)) {
-  return run_on_terminal([&about, print](console& io, const std::filesystem::path&, file_system&) {
+  return run_on_terminal(about.name, [&about, print](console& io, const std::filesystem::path&, file_system&) {
     print(io, about);
     return 0;
   });
@@ -68,5 +68,5 @@ int run_program(const program_about& about, program_main menu_loop, int argc,
     case request::version:
       return tell(about, print_version);
   }
-  return run_on_terminal(menu_loop);
+  return run_on_terminal(about.name, menu_loop);
 }

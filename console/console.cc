@@ -1,6 +1,8 @@
 #include "console/console.h"
 
 #include "console/conversion.h"
+#include "console/failure_report.h"
+#include "console/failure_texts.h"
 
 namespace {
 
@@ -17,19 +19,41 @@ std::unique_ptr<byte_sink> converter_for(byte_sink& out, const console_options& 
 
 }  // namespace
 
-console::console(byte_source& in, byte_sink& out, console_options options)
+console::console(byte_source& in, byte_sink& out, console_options options,
+                 console_reasons reasons)
     : options_(options),
       reserve_(std::make_unique_for_overwrite<std::byte[]>(kReserve)),
       guard_(out),
       converter_(converter_for(guard_, options)),
       out_(converter_ ? *converter_ : static_cast<byte_sink&>(guard_), kOutputBuffer),
-      in_(in, &console::flush_before_block, this) {}
+      in_(in, &console::flush_before_block, this),
+      program_(reasons.program),
+      errors_converter_(reasons.errors && options.utf8_errors ? make_utf8_sink(*reasons.errors)
+                                                              : nullptr),
+      errors_(errors_converter_ ? errors_converter_.get() : reasons.errors),
+      out_of_memory_line_(
+          failure_line(program_, {}, fs_error{fs_errc::out_of_memory, fs_call::write, {}, 0})) {}
 
 console::~console() { flush(); }
 
 void console::flush_before_block(void* self) { static_cast<console*>(self)->flush(); }
 
 void console::flush() { out_.flush(); }
+
+void console::report_line(std::string_view line) {
+  flush();
+  if (errors_) errors_->write(line);
+}
+
+void console::report(std::string_view file, const fs_error& error) {
+  report_line(failure_line(program_, file, error));
+}
+
+void console::report_output_failure() {
+  if (!output_failed()) return;
+  report_line(failure_line(program_, texts::kStandardOutput,
+                           fs_error{fs_errc::other, fs_call::write, {}, guard_.error_code()}));
+}
 
 void console::clear_screen() {
   if (options_.terminal_output) print(kClearScreen);

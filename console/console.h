@@ -16,6 +16,10 @@
 //
 // The console also holds some memory back from the start, which an operation gives back
 // when memory has run out, to finish what it was doing (see release_reserve).
+//
+// What failed, when an operation says "error!", the console says on standard error: one
+// line that names the program, the file and the reason (console/failure_report.h), after
+// the output so far, which is written first so that on a terminal the line follows it.
 #ifndef CONSOLE_CONSOLE_H_
 #define CONSOLE_CONSOLE_H_
 
@@ -30,6 +34,7 @@
 
 #include "records/byte_stream.h"
 #include "records/fields.h"
+#include "records/file_system.h"
 #include "records/text_buffer.h"
 #include "records/token_reader.h"
 
@@ -37,11 +42,20 @@ struct console_options {
   bool terminal_output = false;  // clearing the screen writes the terminal's sequence
   bool utf8_output = false;      // the GBK output is converted to UTF-8
   bool utf8_input = false;       // typed text is converted from UTF-8 to GBK
+  bool utf8_errors = false;      // the reason lines are converted to UTF-8
+};
+
+// Where the reason lines go (standard error; nowhere when null), and the program's name
+// that each of them begins with.
+struct console_reasons {
+  byte_sink* errors = nullptr;
+  std::string_view program;
 };
 
 class console {
  public:
-  console(byte_source& in, byte_sink& out, console_options options = {});
+  console(byte_source& in, byte_sink& out, console_options options = {},
+          console_reasons reasons = {});
   ~console();
   console(const console&) = delete;
   console& operator=(const console&) = delete;
@@ -53,6 +67,13 @@ class console {
   void flush();
   // Whether a write of the output has failed.
   bool output_failed() const { return guard_.failed(); }
+
+  // The reason lines. Why a file routine failed on `file` (its name as the operator knows it).
+  void report(std::string_view file, const fs_error& error);
+  // That memory ran out: the line was made at the start, and writing it takes no memory.
+  void report_out_of_memory() { report_line(out_of_memory_line_); }
+  // That a write of the output failed, once one has.
+  void report_output_failure();
 
   // Prints `prompt` and reads one answer into each of `fields`, each a number or a text,
   // again and again until the group is read whole: io.ask(prompt, record.on_hour,
@@ -79,17 +100,24 @@ class console {
    public:
     explicit output_guard(byte_sink& target) : target_(target) {}
     bool write(std::string_view bytes) override {
-      failed_ = failed_ || !target_.write(bytes);
+      if (!failed_ && !target_.write(bytes)) {
+        failed_ = true;
+        error_code_ = target_.error_code();
+      }
       return !failed_;
     }
     bool failed() const { return failed_; }
+    int error_code() const override { return error_code_; }
 
    private:
     byte_sink& target_;
     bool failed_ = false;
+    int error_code_ = 0;
   };
 
   static void flush_before_block(void* self);
+  // Writes the output so far, then `line` to the reasons' sink.
+  void report_line(std::string_view line);
   // Reads the next answer into `value`, which is set only when the token fits it.
   enum class read_result { ok, unfit, end };
   read_result read(int32_t& value) {
@@ -154,6 +182,10 @@ class console {
   text_buffer out_;
   token_reader in_;
   bool ended_ = false;
+  std::string_view program_;
+  std::unique_ptr<byte_sink> errors_converter_;  // set when the reason lines are converted
+  byte_sink* errors_;
+  std::string out_of_memory_line_;
 };
 
 #endif  // CONSOLE_CONSOLE_H_

@@ -1,9 +1,9 @@
-// Standard input and output on Windows. A console is read with ReadConsoleW and written
-// with WriteConsoleW, so that the console's code page does not matter: to the program such
-// a console is a UTF-8 terminal, whose text comes and goes as UTF-8 (console/terminal.h
-// tells the console so), except that a console whose output code page is 936 takes the
-// GBK bytes as they are. A standard stream that is no console is a file handle
-// (records/byte_stream_win32.h).
+// Standard input, output and error on Windows. A console is read with ReadConsoleW and
+// written with WriteConsoleW, so that the console's code page does not matter: to the
+// program such a console is a UTF-8 terminal, whose text comes and goes as UTF-8
+// (console/terminal.h tells the console so), except that a console whose output code page
+// is 936 takes the GBK bytes as they are. A standard stream that is no console is a file
+// handle (records/byte_stream_win32.h).
 #include "console/console_stream_win32.h"
 
 #include <algorithm>
@@ -163,9 +163,17 @@ std::unique_ptr<byte_source> standard_input() {
   return std::make_unique<standard_source>(std::make_unique<handle_source>(in));
 }
 
-std::unique_ptr<byte_sink> standard_output() {
-  HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+namespace {
+
+std::unique_ptr<byte_sink> standard_sink(DWORD which) {
+  HANDLE out = GetStdHandle(which);
   if (is_console(out)) return std::make_unique<console_sink>(out);
   return std::make_unique<handle_sink>(out);
 }
+
+}  // namespace
+
+std::unique_ptr<byte_sink> standard_output() { return standard_sink(STD_OUTPUT_HANDLE); }
+
+std::unique_ptr<byte_sink> standard_error() { return standard_sink(STD_ERROR_HANDLE); }
 

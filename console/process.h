@@ -28,9 +28,9 @@ void process_start();
 // or a request to terminate came, which ends the program here as that signal asks.
 int process_end(int status);
 
-// Writes `bytes` to standard output at once, without allocating memory: the message a
-// program that has run out of it ends with. A failure is not reported (nothing is left to
-// report it to).
-void process_final_message(std::string_view bytes);
+// Writes `output` to standard output and then `errors` to standard error at once, without
+// allocating memory: the message a program that has run out of it ends with. A failure is
+// not reported (nothing is left to report it to).
+void process_final_message(std::string_view output, std::string_view errors = {});
 
 #endif  // CONSOLE_PROCESS_H_

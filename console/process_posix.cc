@@ -84,7 +84,9 @@ int process_end(int status) {
   return 128 + signal;  // only if the signal's default action did not end the program
 }
 
-void process_final_message(std::string_view bytes) {
+void process_final_message(std::string_view output, std::string_view errors) {
   fd_sink standard_output(STDOUT_FILENO);
-  (void)standard_output.write(bytes);
+  (void)standard_output.write(output);
+  fd_sink standard_error(STDERR_FILENO);
+  (void)standard_error.write(errors);
 }

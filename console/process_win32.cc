@@ -9,6 +9,7 @@
 #include "console/process.h"
 
 #include <atomic>
+#include <iterator>
 
 #include <windows.h>
 
@@ -50,8 +51,29 @@ int process_end(int status) {
   return interrupted ? static_cast<int>(STATUS_CONTROL_C_EXIT) : status;
 }
 
-void process_final_message(std::string_view bytes) {
+namespace {
+
+// A console that is not GBK takes UTF-8 as UTF-16, converted on the stack.
+void write_last(DWORD which, std::string_view bytes) {
+  if (bytes.empty()) return;
+  HANDLE handle = GetStdHandle(which);
+  DWORD mode = 0;
   DWORD put = 0;
-  WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), bytes.data(), static_cast<DWORD>(bytes.size()), &put,
-            nullptr);
+  wchar_t wide[256];
+  if (GetConsoleMode(handle, &mode) && GetConsoleOutputCP() != 936) {
+    const int length = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()),
+                                           wide, static_cast<int>(std::size(wide)));
+    if (length > 0) {
+      WriteConsoleW(handle, wide, static_cast<DWORD>(length), &put, nullptr);
+      return;
+    }
+  }
+  WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr);
+}
+
+}  // namespace
+
+void process_final_message(std::string_view output, std::string_view errors) {
+  write_last(STD_OUTPUT_HANDLE, output);
+  write_last(STD_ERROR_HANDLE, errors);
 }

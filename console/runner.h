@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <string_view>
 
 #include "console/console.h"
 #include "records/file_system.h"
@@ -15,10 +16,12 @@ using program_main =
     std::function<int(console& io, const std::filesystem::path& dir, file_system& fs)>;
 
 // Runs `program` on standard input and output in the current directory and returns its
-// exit status: the program's own, but 1 when a write to the standard output failed. When
-// memory runs out in a way the program does not handle itself, its output so far is
-// written, then "error!", and the status is 1. After an interrupt or a request to
-// terminate, which end the input, the program ends as that signal asks instead.
-int run_on_terminal(program_main program);
+// exit status: the program's own, but 1 when a write to the standard output failed, which
+// a reason line on standard error then tells. When memory runs out in a way the program
+// does not handle itself, its output so far is written, then "error!" and its reason
+// line, and the status is 1. After an interrupt or a request to terminate, which end the
+// input, the program ends as that signal asks instead. `program_name` begins the reason
+// lines.
+int run_on_terminal(std::string_view program_name, program_main program);
 
 #endif  // CONSOLE_RUNNER_H_

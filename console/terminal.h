@@ -6,10 +6,10 @@
 
 #include "console/console.h"
 
-// Looks at standard input and output and, when one of them is a terminal, at the locale
-// (after setlocale(LC_ALL, "")): output to a terminal clears the screen, and a terminal in
-// a UTF-8 locale gets and gives UTF-8. Pipes and files, and other locales, pass the GBK
-// bytes unchanged.
+// Looks at the standard streams and, when one of them is a terminal, at the locale (after
+// setlocale(LC_ALL, "")): output to a terminal clears the screen, and a terminal in a
+// UTF-8 locale gets and gives UTF-8, standard error's reason lines too. Pipes and files,
+// and other locales, pass the GBK bytes unchanged.
 console_options detect_terminal();
 
 #endif  // CONSOLE_TERMINAL_H_

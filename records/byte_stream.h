@@ -31,6 +31,9 @@ class byte_sink {
   virtual ~byte_sink() = default;
   // Writes all of `bytes`; false when they could not all be written.
   virtual bool write(std::string_view bytes) = 0;
+  // The system's error that made the last write fail (errno; GetLastError() on Windows),
+  // 0 when none is known.
+  virtual int error_code() const { return 0; }
 };
 
 // Room for bytes on their way to a file: 1 MiB where memory allows, else the 8 KiB it
@@ -87,8 +90,9 @@ class prefixed_sink final : public byte_sink {
   std::string_view prefix_;
 };
 
-// The process's standard input and output; they stay open when these are gone.
+// The process's standard input, output and error; they stay open when these are gone.
 std::unique_ptr<byte_source> standard_input();
 std::unique_ptr<byte_sink> standard_output();
+std::unique_ptr<byte_sink> standard_error();
 
 #endif  // RECORDS_BYTE_STREAM_H_

@@ -22,6 +22,7 @@ bool fd_sink::write(std::string_view bytes) {
     ssize_t put = ::write(fd_, bytes.data(), bytes.size());
     if (put < 0) {
       if (errno == EINTR) continue;
+      error_ = errno;
       return false;
     }
     bytes.remove_prefix(static_cast<std::size_t>(put));
@@ -32,3 +33,5 @@ bool fd_sink::write(std::string_view bytes) {
 std::unique_ptr<byte_source> standard_input() { return std::make_unique<fd_source>(STDIN_FILENO); }
 
 std::unique_ptr<byte_sink> standard_output() { return std::make_unique<fd_sink>(STDOUT_FILENO); }
+
+std::unique_ptr<byte_sink> standard_error() { return std::make_unique<fd_sink>(STDERR_FILENO); }

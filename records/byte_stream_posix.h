@@ -21,9 +21,11 @@ class fd_sink final : public byte_sink {
  public:
   explicit fd_sink(int fd) : fd_(fd) {}
   bool write(std::string_view bytes) override;
+  int error_code() const override { return error_; }
 
  private:
   int fd_;
+  int error_ = 0;
 };
 
 #endif  // RECORDS_BYTE_STREAM_POSIX_H_

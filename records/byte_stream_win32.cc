@@ -30,10 +30,11 @@ bool handle_sink::write(std::string_view bytes) {
   while (!bytes.empty()) {
     DWORD put = 0;
     if (!WriteFile(handle_, bytes.data(), static_cast<DWORD>(std::min(bytes.size(), kLargestPiece)),
-                   &put, nullptr) ||
-        put == 0) {
+                   &put, nullptr)) {
+      error_ = static_cast<int>(GetLastError());
       return false;
     }
+    if (put == 0) return false;
     bytes.remove_prefix(put);
   }
   return true;

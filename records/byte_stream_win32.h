@@ -23,9 +23,11 @@ class handle_sink final : public byte_sink {
  public:
   explicit handle_sink(HANDLE handle) : handle_(handle) {}
   bool write(std::string_view bytes) override;
+  int error_code() const override { return error_; }
 
  private:
   HANDLE handle_;
+  int error_ = 0;
 };
 
 #endif  // RECORDS_BYTE_STREAM_WIN32_H_

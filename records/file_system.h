@@ -64,7 +64,8 @@ struct fs_error {
 };
 
 // The system's own words for `error`'s system code (strerror, FormatMessage), empty when
-// it has none. The form for each platform is in file_system_<platform>.cc.
+// it has none: ASCII or GBK, so that they can stand in the programs' GBK texts. The form
+// for each platform is in file_system_<platform>.cc.
 std::string fs_error_message(const fs_error& error);
 
 // Success, or the error that ended the work. True when it succeeded; it stands where a

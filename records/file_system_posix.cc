@@ -10,6 +10,7 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <locale.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -245,8 +246,13 @@ class posix_file_system final : public file_system {
 
 }  // namespace
 
+// In the C locale's words, which are ASCII: the programs set the terminal's locale, whose
+// translations would not be GBK, and their lines are.
 std::string fs_error_message(const fs_error& error) {
-  return error.system_code == 0 ? std::string() : std::string(std::strerror(error.system_code));
+  if (error.system_code == 0) return {};
+  static const locale_t c_locale = ::newlocale(LC_ALL_MASK, "C", locale_t{});
+  if (c_locale == locale_t{}) return {};
+  return ::strerror_l(error.system_code, c_locale);
 }
 
 file_system& system_files() {

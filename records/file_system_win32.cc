@@ -378,9 +378,11 @@ class win32_file_system final : public file_system {
 
 }  // namespace
 
-// The system's words, converted from UTF-16 to UTF-8, without the line break they end in.
+// The system's words, converted from UTF-16 to GBK (code page 936), in which the programs'
+// texts are: a character GBK has not becomes '?'. Without the line break they end in.
 std::string fs_error_message(const fs_error& error) {
   if (error.system_code == 0) return {};
+  constexpr UINT kGbkCodePage = 936;
   wchar_t words[512];
   DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
                                 static_cast<DWORD>(error.system_code), 0, words,
@@ -390,12 +392,12 @@ std::string fs_error_message(const fs_error& error) {
     --length;
   }
   if (length == 0) return {};
-  const int size = WideCharToMultiByte(CP_UTF8, 0, words, static_cast<int>(length), nullptr, 0,
-                                       nullptr, nullptr);
+  const int size = WideCharToMultiByte(kGbkCodePage, 0, words, static_cast<int>(length), nullptr,
+                                       0, nullptr, nullptr);
   std::string text(static_cast<std::size_t>(std::max(size, 0)), '\0');
   if (size > 0) {
-    WideCharToMultiByte(CP_UTF8, 0, words, static_cast<int>(length), text.data(), size, nullptr,
-                        nullptr);
+    WideCharToMultiByte(kGbkCodePage, 0, words, static_cast<int>(length), text.data(), size,
+                        nullptr, nullptr);
   }
   return text;
 }

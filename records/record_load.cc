@@ -217,7 +217,9 @@ loaded_records student_load(const std::filesystem::path& dir, file_system& fs) {
   }
   if (source.failed()) {
     state.what = record_file_state::content::unknown;
-    state.error = source.status();
+    fs_error error = source.status().error();
+    error.kind = fs_errc::unreadable;  // some of it was read, the rest is not known
+    state.error = std::move(error);
   }
   const std::uint64_t length = tokens.offset();
   state.written_form =

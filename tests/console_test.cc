@@ -1,6 +1,6 @@
 // The console: asking for a group of answers with re-prompting, the end of input, text
-// answers cut to their field, when output reaches the screen, clearing the screen, and
-// the conversion for a UTF-8 terminal.
+// answers cut to their field, when output reaches the screen, clearing the screen, the
+// conversion for a UTF-8 terminal, and the reason lines on standard error.
 #include "console/console.h"
 
 #include <algorithm>
@@ -16,6 +16,7 @@
 
 #include "records/byte_stream.h"
 #include "records/fields.h"
+#include "records/file_system.h"
 #include "support/text.h"
 
 namespace {
@@ -510,6 +511,57 @@ TEST(ConsoleUtf8, LongTypedNameKeepsItsFirstNineCharacters) {
 // UTF-8 character, the name is still cut to its first nine characters, not refused.
 TEST(ConsoleUtf8, TypedNameWhoseKeptHeadEndsInsideACharacterIsCut) {
   for (std::size_t characters : {1366u, 2000u}) expect_long_name_cut(characters);
+}
+
+// --- Reason lines ---
+
+// The output and the reasons in one sink, as on a terminal: the line follows what the
+// dialogue showed before it, though that was still in the output's buffer.
+TEST(ConsoleReasons, LineFollowsTheOutputSoFar) {
+  memory_source in("");
+  string_sink screen;
+  console io(in, screen, {}, {&screen, "kettrel10"});
+  io.print("error!\n");
+  io.report("student.txt", fs_error{fs_errc::changed, fs_call::info, "./student.txt", 0});
+  io.print("more");
+  io.flush();
+  EXPECT_EQ(screen.bytes(),
+            "error!\n" + gbk("kettrel10: student.txt: 文件在读取后已被其他程序修改\n") + "more");
+}
+
+TEST(ConsoleReasons, AreConvertedForAUtf8TerminalOnTheirOwn) {
+  memory_source in("");
+  string_sink out;
+  string_sink errors;
+  console_options options;
+  options.utf8_errors = true;
+  console io(in, out, options, {&errors, "ambrit30"});
+  io.print(gbk("李"));
+  io.report_out_of_memory();
+  EXPECT_EQ(out.bytes(), gbk("李"));
+  EXPECT_EQ(errors.bytes(), "ambrit30: 内存不足\n");
+}
+
+// A standard output whose write failed, with the system's error the sink kept.
+class failing_sink final : public byte_sink {
+ public:
+  bool write(std::string_view) override { return false; }
+  int error_code() const override { return 28; }
+};
+
+TEST(ConsoleReasons, FailedOutputIsToldWithTheSystemsWords) {
+  memory_source in("");
+  failing_sink out;
+  string_sink errors;
+  console io(in, out, {}, {&errors, "kettrel20"});
+  io.report_output_failure();
+  EXPECT_EQ(errors.bytes(), "") << "nothing failed yet";
+  io.print("menu");
+  io.flush();
+  io.report_output_failure();
+  const std::string words = fs_error_message(fs_error{fs_errc::other, fs_call::write, {}, 28});
+  EXPECT_EQ(errors.bytes(), gbk("kettrel20: 标准输出: 写入失败：") + words + "\n");
+  EXPECT_FALSE(words.empty());
 }
 
 }  // namespace

@@ -13,8 +13,9 @@ menu_step enter_records(session& s) {
   // Empty when the input ended, or memory ran out, before a record was complete.
   if (!batch.records.empty()) {
     s.list = std::move(batch.records);
-    if (!student_write(s.list, s.dir, s.fs)) {
+    if (fs_status saved = student_write(s.list, s.dir, s.fs); !saved) {
       s.io.print(texts::kFileError);
+      s.io.report(kRecordFileName, saved.error());
       return 1;
     }
     s.io.print(texts::kEntrySaved);
@@ -23,6 +24,7 @@ menu_step enter_records(session& s) {
   // program ends: it cannot go on.
   if (batch.out_of_memory) {
     s.io.print(texts::kFileError);
+    s.io.report_out_of_memory();
     return 1;
   }
   return kGoOn;

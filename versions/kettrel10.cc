@@ -32,12 +32,18 @@ menu_step enter_records(session10& s) {
   entered_batch<student10> batch = create_student<student10>(s.io);
   if (batch.out_of_memory) {
     s.io.print(texts::kFileError);
+    s.io.report_out_of_memory();
     return 1;
   }
   if (batch.records.empty()) return kGoOn;  // the input ended before a record was complete
   s.list = std::move(batch.records);
   s.edits = list_edits::changed;
-  s.io.print(student_file(*s.list, s.dir, &s.file, s.fs) ? texts::kEntrySaved : texts::kFileError);
+  if (fs_status saved = student_file(*s.list, s.dir, &s.file, s.fs); !saved) {
+    s.io.print(texts::kFileError);
+    s.io.report(kRecordFileName, saved.error());
+    return kGoOn;
+  }
+  s.io.print(texts::kEntrySaved);
   return kGoOn;
 }
 
@@ -45,8 +51,11 @@ menu_step enter_records(session10& s) {
 // program changed the file since, or its content was not all read. An unchanged list
 // whose file still holds it as written is not written again.
 menu_step leave(session10& s) {
-  if (s.list && !student_write_back(*s.list, s.dir, s.file, s.edits, s.fs)) {
+  fs_status saved;
+  if (s.list) saved = student_write_back(*s.list, s.dir, s.file, s.edits, s.fs);
+  if (!saved) {
     s.io.print(texts::kFileError);
+    s.io.report(kRecordFileName, saved.error());
     return 1;
   }
   s.io.print(texts::kClosing);

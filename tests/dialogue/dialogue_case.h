@@ -4,6 +4,7 @@
 #ifndef TESTS_DIALOGUE_DIALOGUE_CASE_H_
 #define TESTS_DIALOGUE_DIALOGUE_CASE_H_
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,8 @@ struct dialogue_case {
   support::run_status status;  // how it ends; kWaiting: input stays open, the program must wait
   file_state after;     // "student.txt" at the end
   long file_size_limit = -1;  // largest file the program may write, -1 for no limit
+  // The whole of standard error (the reason lines after "error!"); not compared when unset.
+  std::optional<std::string> errors = std::nullopt;
 };
 
 inline file_state no_file() { return {file_state::kind::absent, ""}; }
@@ -48,6 +51,10 @@ std::vector<dialogue_case> in_memory_cases(const std::string& program);
 std::vector<dialogue_case> ambrit30_cases();
 std::vector<dialogue_case> kettrel20_cases();
 std::vector<dialogue_case> kettrel10_cases();
+
+// Sessions that fail to save, with the reason line each "error!" comes with, on every
+// platform where the failure can be made.
+std::vector<dialogue_case> reason_cases();
 
 // A session over a file of 200,000 records, built only by the test that runs it.
 dialogue_case kettrel10_large_file_case();

@@ -145,6 +145,10 @@ void expect_session(const dialogue_case& c) {
   const file_state expected_file = in_gbk(c.after);
   EXPECT_TRUE(result.file == expected_file) << "expected " << describe(expected_file)
                                             << "\ngot " << describe(result.file);
+  if (c.errors) {
+    EXPECT_EQ(readable(result.errors), *c.errors);
+    EXPECT_TRUE(result.errors == gbk_with_raw_bytes(*c.errors)) << "not these GBK bytes";
+  }
   EXPECT_EQ(result.commands, "") << "the program ran commands to clear the screen";
   EXPECT_TRUE(result.strays.empty()) << "left in the working directory: " << [&] {
     std::string names;
@@ -164,6 +168,7 @@ std::string case_name(const testing::TestParamInfo<dialogue_case>& info) {
 INSTANTIATE_TEST_SUITE_P(Ambrit30, Dialogue, testing::ValuesIn(ambrit30_cases()), case_name);
 INSTANTIATE_TEST_SUITE_P(Kettrel20, Dialogue, testing::ValuesIn(kettrel20_cases()), case_name);
 INSTANTIATE_TEST_SUITE_P(Kettrel10, Dialogue, testing::ValuesIn(kettrel10_cases()), case_name);
+INSTANTIATE_TEST_SUITE_P(ReasonLines, Dialogue, testing::ValuesIn(reason_cases()), case_name);
 
 // Every test process registers the cases above, so a case whose texts take long to
 // build has a test of its own that builds them when it runs.

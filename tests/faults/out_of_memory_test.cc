@@ -49,11 +49,12 @@ const std::string kOldFile = "1 c1 Old 8 0 9 0 2 c2 Older 10 0 11 0\n";
 
 bool sanitized() { return LAB_SANITIZED != 0; }
 
-// Runs `program` in `dir` under `limit` with `input` from a file; its output is read back
-// from a file too.
+// Runs `program` in `dir` under `limit` with `input` from a file; its output and its
+// errors are read back from files too.
 struct limited_run {
   support::run_status status;
   std::string output;
+  std::string errors;
 };
 limited_run run_limited(const std::string& program, const fs::path& dir, const std::string& input,
                         long limit) {
@@ -62,10 +63,11 @@ limited_run run_limited(const std::string& program, const fs::path& dir, const s
   support::child_setup setup = support::run_in(support::built_program(program), dir);
   setup.input = support::stream::file(streams.path() / "input");
   setup.output = support::stream::file(streams.path() / "output");
+  setup.errors = support::stream::file(streams.path() / "errors");
   setup.memory_limit = limit;
   support::child child(setup);
   support::run_status status = child.finish(clock::now() + std::chrono::seconds(60));
-  return {status, read_file(streams.path() / "output")};
+  return {status, read_file(streams.path() / "output"), read_file(streams.path() / "errors")};
 }
 
 // What is shown of an entry that ran out of memory after `count` records: their prompts,
@@ -104,6 +106,7 @@ TEST_P(EntryOutOfMemory, SavesAsAtEndOfInput) {
   EXPECT_TRUE(run.output == cut_entry_dialogue(count, appends))
       << "output of " << run.output.size() << " bytes ends with \""
       << support::readable(run.output.substr(run.output.size() - 60)) << "\"";
+  EXPECT_EQ(support::readable(run.errors), program + ": 内存不足\n");
   if (appends) {
     EXPECT_TRUE(read_file(file) == appended(count))
         << "student.txt holds " << read_file(file).size() << " bytes, not the " << count
@@ -160,6 +163,10 @@ TEST(OutOfMemory, AtStartUp) {
       ++out_of_memory;
       EXPECT_EQ(run.status, 1);
       EXPECT_TRUE(run.output.ends_with(gbk(support::error))) << support::readable(run.output);
+      // Memory ran out in the program, or in a writer, which names the file.
+      EXPECT_TRUE(support::readable(run.errors) == program + ": 内存不足\n" ||
+                  support::readable(run.errors) == program + ": student.txt: 内存不足\n")
+          << support::readable(run.errors);
       EXPECT_TRUE(file.empty() || file == batch) << file;
       // Memory too short for the save's usual buffer loses no entry that was read whole.
       if (run.output.starts_with(entry_read)) {

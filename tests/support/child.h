@@ -88,7 +88,8 @@ struct stream {
     file,      // a file: read from for input; created or truncated for output
     null,      // the null device
     terminal,  // a terminal the test opened: the child gets `child_end`, and the child
-               // object types into and reads from `test_end`; the test keeps both open
+               // object types into and reads from `test_end`; the test keeps both open.
+               // Standard error on the output's terminal is read there, as output
     closed,    // none: the child starts with that stream closed
   };
   kind what = kind::pipe;

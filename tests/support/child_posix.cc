@@ -205,6 +205,11 @@ child::child(const child_setup& setup) : state_(std::make_unique<state>()) {
   s.input = open_stream(setup.input, true);
   s.output = open_stream(setup.output, false);
   s.errors = open_stream(setup.errors, false);
+  // Standard error on the terminal of the output: what it shows is read there, once.
+  if (setup.errors.what == stream::kind::terminal && setup.output.what == stream::kind::terminal &&
+      setup.errors.test_end == setup.output.test_end) {
+    s.errors.test_fd = -1;
+  }
   const exec_args program(setup);
   const std::string directory = setup.directory.string();
   const int in = s.input.child_fd, out = s.output.child_fd, err = s.errors.child_fd;

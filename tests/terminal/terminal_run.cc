@@ -90,13 +90,18 @@ run_outcome run_session(const run_setup& setup, const std::vector<step>& steps,
   support::scratch_directory dir("terminal-");
   const fs::path record_file = dir.path() / "student.txt";
   if (setup.record_file) write_file(record_file, *setup.record_file);
+  if (setup.record_folder) fs::create_directory(record_file);
 
   std::optional<support::pseudo_terminal> terminal;
-  if (setup.input == side::terminal || setup.output == side::terminal) terminal.emplace(setup.mode);
+  if (setup.input == side::terminal || setup.output == side::terminal ||
+      setup.errors == side::terminal) {
+    terminal.emplace(setup.mode);
+  }
   program_setup.directory = dir.path();
   program_setup.environment = program_environment(setup.locale);
   if (setup.input == side::terminal) program_setup.input = terminal->for_program();
   if (setup.output == side::terminal) program_setup.output = terminal->for_program();
+  if (setup.errors == side::terminal) program_setup.errors = terminal->for_program();
   // A session of its own with the terminal as its controlling terminal, as a login shell
   // would start it.
   program_setup.own_session = true;
@@ -128,7 +133,9 @@ run_outcome run_session(const run_setup& setup, const std::vector<step>& steps,
     outcome.output = program.output();
     outcome.errors = program.errors();
   }
-  if (fs::exists(fs::symlink_status(record_file))) outcome.record_file = read_file(record_file);
+  if (fs::is_regular_file(fs::symlink_status(record_file))) {
+    outcome.record_file = read_file(record_file);
+  }
   return outcome;
 }
 

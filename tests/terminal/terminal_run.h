@@ -35,13 +35,15 @@ struct run_setup {
   std::string locale;  // LC_ALL for the program; LANG and the other LC_ are removed
   side input = side::terminal;
   side output = side::terminal;
+  side errors = side::pipe;  // on the terminal, what it shows comes after the output side's
   line_mode mode = line_mode::exact;
   std::optional<std::string> record_file;  // "student.txt" at the start; nullopt: absent
+  bool record_folder = false;  // "student.txt" is a folder instead, which no program writes
 };
 
 struct run_outcome {
   std::string output;  // every byte that reached the output side
-  std::string errors;  // standard error
+  std::string errors;  // standard error, on a pipe
   // How it ended; timed_out when it ran far too long, or went astray and was ended.
   support::run_status status;
   std::optional<std::string> record_file;  // "student.txt" at the end; nullopt: absent

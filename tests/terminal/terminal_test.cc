@@ -15,6 +15,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "support/child.h"
@@ -132,6 +133,9 @@ struct terminal_case {
   std::vector<step> steps;
   std::optional<std::string> file_after;
   run_status status = 0;
+  // "student.txt" is a folder, which no program writes; standard error is on the
+  // terminal too, after the output.
+  bool record_folder = false;
 };
 
 const rec kZhang{1, "2", "张三", 8, 0, 9, 30};
@@ -284,6 +288,19 @@ terminal_case ended_in_entry(version v, const ending_key& key) {
           record_file(v, {kZhang}), key.status};
 }
 
+// An entry into a folder named "student.txt": "error!" and the reason line after it, with
+// the system's `words` (kettrel10 goes back to the menu, and leaving fails the same way).
+terminal_case entry_into_a_folder(version v, const session_kind& kind, const std::string& words) {
+  script s(kind);
+  const std::string reason = program_of(v) + ": student.txt: 不是普通文件" + words + "\n";
+  s.choose(1).cleared();
+  s.show(ask_no).type("7").show(ask_class).type(v == version::v10 ? "c3" : "3");
+  s.show(ask_name).type("Li").show(ask_on).type("8 30").show(ask_off).type("10 15");
+  s.show(ask_more).type("0").show(error).show(reason);
+  if (v == version::v10) s.choose(0).show(error).show(reason);
+  return {program_of(v) + "_entry_into_a_folder", v, kind, s.steps(), std::nullopt, 1, true};
+}
+
 // A name far longer than the reader keeps of a token, typed on a terminal that passes the
 // bytes on as they come: the reader's cut falls inside a character (4096 = 3 * 1365 + 1),
 // yet the kept head converts and the name keeps nine characters.
@@ -416,6 +433,10 @@ class WineConsole : public testing::TestWithParam<version> {
     setup.program = program_;
     setup.locale = kUtf8Locale;
     setup.mode = line_mode::keys;
+    if (c.record_folder) {
+      setup.record_folder = true;
+      setup.errors = side::terminal;
+    }
     const run_outcome got = run_on_wine_console(setup, wine_run_, c.steps);
     EXPECT_EQ(got.stalled, "");
     std::string want;
@@ -443,22 +464,73 @@ TEST_P(WineConsole, CtrlCInAnEntryKeepsTheCompletedRecord) {
   expect_on_console(c);
 }
 
+// "error!" and its reason line on the console, converted as the dialogue is; the system's
+// words are Wine's.
+TEST_P(WineConsole, ReasonLineFollowsTheError) {
+  expect_on_console(entry_into_a_folder(GetParam(), session_kind{}, "：Access denied"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Programs, WineConsole,
                          testing::Values(version::v30, version::v20, version::v10),
                          [](const testing::TestParamInfo<version>& info) {
                            return program_of(info.param);
                          });
 
+// A test run on a terminal in each locale: UTF-8 (where it is installed), and C.
+class InEachLocale : public testing::TestWithParam<std::string> {
+ protected:
+  void SetUp() override {
+    kind_.locale = GetParam();
+    if (kind_.utf8() && !utf8_locale_available()) {
+      GTEST_SKIP() << "the C.UTF-8 locale is not installed";
+    }
+  }
+  session_kind kind_;
+};
+
+std::string locale_name(const testing::TestParamInfo<std::string>& info) {
+  return info.param == kUtf8Locale ? "utf8" : "c";
+}
+
+// The reason line that follows "error!" shows on a terminal after the dialogue, in the
+// terminal's encoding as the dialogue is: UTF-8 where the locale is UTF-8, GBK in the C
+// locale; the system's own words among the Chinese are not garbled by the conversion.
+class TerminalReasonLine : public InEachLocale {};
+
+TEST_P(TerminalReasonLine, FollowsTheErrorInTheTerminalsEncoding) {
+  session_kind kind = kind_;
+  kind.mode = line_mode::cooked;
+  // The appender opens the folder and the system refuses; kettrel10 opens it for reading
+  // and finds a folder itself.
+  const std::pair<version, std::string> programs[] = {{version::v30, "：Is a directory"},
+                                                      {version::v10, ""}};
+  for (const auto& [v, words] : programs) {
+    const terminal_case c = entry_into_a_folder(v, kind, words);
+    SCOPED_TRACE(c.name);
+    run_setup setup;
+    setup.program = built_program(program_of(v));
+    setup.locale = kind.locale;
+    setup.mode = kind.mode;
+    setup.errors = side::terminal;
+    setup.record_folder = c.record_folder;
+    run_outcome got = run_on_terminal(setup, c.steps);
+    EXPECT_EQ(got.stalled, "");
+    const std::string want = transcript(c.steps, kind.mode);
+    EXPECT_TRUE(got.output == want) << first_difference(got.output, want);
+    EXPECT_EQ(got.status, c.status);
+    EXPECT_EQ(got.record_file, c.file_after);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, TerminalReasonLine, testing::Values(kUtf8Locale, kCLocale),
+                         locale_name);
+
 // The usage of each program, asked for with "--help" on a terminal, is shown as the
 // dialogue is: in UTF-8 where the locale is UTF-8, as GBK in the C locale.
-class TerminalUsage : public testing::TestWithParam<std::string> {};
+class TerminalUsage : public InEachLocale {};
 
 TEST_P(TerminalUsage, IsShownInTheTerminalsEncoding) {
-  session_kind kind;
-  kind.locale = GetParam();
-  if (kind.utf8() && !utf8_locale_available()) {
-    GTEST_SKIP() << "the C.UTF-8 locale is not installed";
-  }
+  const session_kind& kind = kind_;
   for (version v : {version::v30, version::v20, version::v10}) {
     SCOPED_TRACE(program_of(v));
     run_setup setup;
@@ -475,9 +547,7 @@ TEST_P(TerminalUsage, IsShownInTheTerminalsEncoding) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, TerminalUsage, testing::Values(kUtf8Locale, kCLocale),
-                         [](const testing::TestParamInfo<std::string>& info) {
-                           return info.param == kUtf8Locale ? "utf8" : "c";
-                         });
+                         locale_name);
 
 }  // namespace
 }  // namespace terminal_test

@@ -1,0 +1,67 @@
+// The reasons a program gives on standard error when it says "error!", as GBK bytes with
+// the readable form of each beside it, as in texts.h. A reason line is, in order:
+//   the program's name, kReasonSeparator, the file's name, kReasonSeparator,
+//   what failed, and where the system says why, kReasonWhy and its words; a line break.
+#ifndef CONSOLE_FAILURE_TEXTS_H_
+#define CONSOLE_FAILURE_TEXTS_H_
+
+#include <string_view>
+
+namespace texts {
+
+using namespace std::string_view_literals;
+
+// ": " between the program, the file and the reason.
+inline constexpr std::string_view kReasonSeparator = ": "sv;
+// ：(before the system's own words)
+inline constexpr std::string_view kReasonWhy = "\xA3\xBA"sv;
+
+// What failed, by the call that failed.
+// 打开失败
+inline constexpr std::string_view kOpenFailed = "\xB4\xF2\xBF\xAA\xCA\xA7\xB0\xDC"sv;
+// 读取失败
+inline constexpr std::string_view kReadFailed = "\xB6\xC1\xC8\xA1\xCA\xA7\xB0\xDC"sv;
+// 写入失败
+inline constexpr std::string_view kWriteFailed = "\xD0\xB4\xC8\xEB\xCA\xA7\xB0\xDC"sv;
+// 写入磁盘失败
+inline constexpr std::string_view kSyncFailed = "\xD0\xB4\xC8\xEB\xB4\xC5\xC5\xCC\xCA\xA7\xB0\xDC"sv;
+// 加锁失败
+inline constexpr std::string_view kLockFailed = "\xBC\xD3\xCB\xF8\xCA\xA7\xB0\xDC"sv;
+// 截断失败
+inline constexpr std::string_view kCutFailed = "\xBD\xD8\xB6\xCF\xCA\xA7\xB0\xDC"sv;
+// 关闭失败
+inline constexpr std::string_view kCloseFailed = "\xB9\xD8\xB1\xD5\xCA\xA7\xB0\xDC"sv;
+// 访问失败
+inline constexpr std::string_view kAccessFailed = "\xB7\xC3\xCE\xCA\xCA\xA7\xB0\xDC"sv;
+// 没有写入权限
+inline constexpr std::string_view kMayNotWrite = "\xC3\xBB\xD3\xD0\xD0\xB4\xC8\xEB\xC8\xA8\xCF\xDE"sv;
+// 创建临时文件失败
+inline constexpr std::string_view kTemporaryFailed = "\xB4\xB4\xBD\xA8\xC1\xD9\xCA\xB1\xCE\xC4\xBC\xFE\xCA\xA7\xB0\xDC"sv;
+// 替换失败
+inline constexpr std::string_view kReplaceFailed = "\xCC\xE6\xBB\xBB\xCA\xA7\xB0\xDC"sv;
+// 删除失败
+inline constexpr std::string_view kRemoveFailed = "\xC9\xBE\xB3\xFD\xCA\xA7\xB0\xDC"sv;
+// 目录写入磁盘失败
+inline constexpr std::string_view kFolderSyncFailed = "\xC4\xBF\xC2\xBC\xD0\xB4\xC8\xEB\xB4\xC5\xC5\xCC\xCA\xA7\xB0\xDC"sv;
+
+// The reasons the programs tell apart themselves.
+// 文件在读取后已被其他程序修改
+inline constexpr std::string_view kChangedSinceRead = "\xCE\xC4\xBC\xFE\xD4\xDA\xB6\xC1\xC8\xA1\xBA\xF3\xD2\xD1\xB1\xBB\xC6\xE4\xCB\xFB\xB3\xCC\xD0\xF2\xD0\xDE\xB8\xC4"sv;
+// 文件内容未能全部读取
+inline constexpr std::string_view kNotAllRead = "\xCE\xC4\xBC\xFE\xC4\xDA\xC8\xDD\xCE\xB4\xC4\xDC\xC8\xAB\xB2\xBF\xB6\xC1\xC8\xA1"sv;
+// 不是普通文件
+inline constexpr std::string_view kNotRegular = "\xB2\xBB\xCA\xC7\xC6\xD5\xCD\xA8\xCE\xC4\xBC\xFE"sv;
+// 共享目录中他人的链接未被跟随
+inline constexpr std::string_view kLinkRefused = "\xB9\xB2\xCF\xED\xC4\xBF\xC2\xBC\xD6\xD0\xCB\xFB\xC8\xCB\xB5\xC4\xC1\xB4\xBD\xD3\xCE\xB4\xB1\xBB\xB8\xFA\xCB\xE6"sv;
+// 内存不足
+inline constexpr std::string_view kOutOfMemory = "\xC4\xDA\xB4\xE6\xB2\xBB\xD7\xE3"sv;
+// 写入不完整
+inline constexpr std::string_view kShortWrite = "\xD0\xB4\xC8\xEB\xB2\xBB\xCD\xEA\xD5\xFB"sv;
+
+// The dialogue itself.
+// 标准输出
+inline constexpr std::string_view kStandardOutput = "\xB1\xEA\xD7\xBC\xCA\xE4\xB3\xF6"sv;
+
+}  // namespace texts
+
+#endif  // CONSOLE_FAILURE_TEXTS_H_
