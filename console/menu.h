@@ -8,6 +8,8 @@
 #define CONSOLE_MENU_H_
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -27,6 +29,19 @@ struct menu_row {
   bool clears;  // the screen is cleared before the action
   menu_step (*action)(Session&);
 };
+
+// `rows` with the rows of `changed` in place of those of the same choice: a version that
+// differs from another in a few choices says only those.
+template <class Session, std::size_t N, std::size_t M>
+constexpr std::array<menu_row<Session>, N> menu_with(std::array<menu_row<Session>, N> rows,
+                                                     const std::array<menu_row<Session>, M>& changed) {
+  for (const menu_row<Session>& row : changed) {
+    for (menu_row<Session>& same : rows) {
+      if (same.choice == row.choice) same = row;
+    }
+  }
+  return rows;
+}
 
 // Runs the loop over `rows`, which must hold a row for choice 0. `session.io` is the
 // console.

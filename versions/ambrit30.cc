@@ -36,18 +36,6 @@ menu_step leave(session& s) {
 }
 
 int ambrit30_main(console& io, const std::filesystem::path& dir, file_system& fs) {
-  static constexpr std::array<menu_row<session>, 10> kMenu{{
-      {1, true, enter_records},
-      {2, true, on_list<end_money<student>>},
-      {3, true, on_list<select_no<student>>},
-      {4, true, on_list<select_classno<student>>},
-      {5, true, on_list<select_name<student>>},
-      {6, true, on_list<change_student<student>>},
-      {7, true, on_list<add_student<student>>},
-      {8, true, on_list<delect_student>},
-      {9, true, on_list<show_all>},
-      {0, false, leave},
-  }};
   session s{io, dir, fs, {}};
-  return run_menu<session>(s, kMenu);
+  return run_menu<session>(s, kAmbrit30Menu);
 }

@@ -3,10 +3,12 @@
 #ifndef VERSIONS_AMBRIT30_H_
 #define VERSIONS_AMBRIT30_H_
 
+#include <array>
 #include <filesystem>
 
 #include "console/console.h"
 #include "console/menu.h"
+#include "console/operations.h"
 #include "records/file_system.h"
 #include "records/record_list.h"
 #include "records/student.h"
@@ -32,5 +34,19 @@ menu_step on_list(session& s) {
   Operation(s.io, s.list);
   return kGoOn;
 }
+
+// The 3.0 program's menu: every choice served, on the list held in memory.
+inline constexpr std::array<menu_row<session>, 10> kAmbrit30Menu{{
+    {1, true, enter_records},
+    {2, true, on_list<end_money<student>>},
+    {3, true, on_list<select_no<student>>},
+    {4, true, on_list<select_classno<student>>},
+    {5, true, on_list<select_name<student>>},
+    {6, true, on_list<change_student<student>>},
+    {7, true, on_list<add_student<student>>},
+    {8, true, on_list<delect_student>},
+    {9, true, on_list<show_all>},
+    {0, false, leave},
+}};
 
 #endif  // VERSIONS_AMBRIT30_H_

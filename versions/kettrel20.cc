@@ -19,19 +19,13 @@ menu_step idle(session&) { return kGoOn; }
 
 int kettrel20_main(console& io, const std::filesystem::path& dir, file_system& fs) {
   // Choices 6 and 9 are still in the menu but do nothing: the menu is shown again at
-  // once, without clearing the screen.
-  static constexpr std::array<menu_row<session>, 10> kMenu{{
-      {1, true, enter_records},
-      {2, true, on_list<end_money<student>>},
-      {3, true, on_list<select_no<student>>},
-      {4, true, on_list<select_classno<student>>},
-      {5, true, on_list<select_name<student>>},
+  // once, without clearing the screen. Deleting lists nothing.
+  static constexpr std::array<menu_row<session>, 3> kChanged{{
       {6, false, version20::idle},
-      {7, true, on_list<add_student<student>>},
       {8, true, on_list<version20::delect_student>},
       {9, false, version20::idle},
-      {0, false, leave},
   }};
+  static constexpr auto kMenu = menu_with(kAmbrit30Menu, kChanged);
   session s{io, dir, fs, {}};
   return run_menu<session>(s, kMenu);
 }
