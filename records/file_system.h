@@ -176,6 +176,9 @@ class file_system {
   // before the call stays after a power cut. Where the system keeps names so itself
   // (Windows' NTFS journals them), it succeeds.
   virtual fs_status sync_folder(const std::filesystem::path& folder) = 0;
+  // The user this process acts on files as, in the numbers of fs_info::owner (POSIX: the
+  // effective user; Windows: 0, as every owner reads there).
+  virtual std::uint64_t user() = 0;
 };
 
 // The operating system's own file system, the one the programs run on.
