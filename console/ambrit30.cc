@@ -11,7 +11,7 @@ menu_step enter_records(session& s) {
   // Empty when the input ended, or memory ran out, before a record was complete.
   if (!batch.records.empty()) {
     s.list = std::move(batch.records);
-    if (!student_write(s.list, s.dir)) {
+    if (!student_write(s.list, s.dir, s.fs)) {
       s.io.print(texts::kFileError);
       return 1;
     }
@@ -31,7 +31,7 @@ menu_step leave(session& s) {
   return 0;
 }
 
-int ambrit30_main(console& io, const std::filesystem::path& dir) {
+int ambrit30_main(console& io, const std::filesystem::path& dir, file_system& fs) {
   static constexpr std::array<menu_row<session>, 10> kMenu{{
       {1, true, enter_records},
       {2, true, on_list<end_money<student>>},
@@ -44,6 +44,6 @@ int ambrit30_main(console& io, const std::filesystem::path& dir) {
       {9, true, on_list<show_all>},
       {0, false, leave},
   }};
-  session s{io, dir, {}};
+  session s{io, dir, fs, {}};
   return run_menu<session>(s, kMenu);
 }

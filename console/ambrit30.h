@@ -7,12 +7,14 @@
 
 #include "console/console.h"
 #include "console/menu.h"
+#include "records/file_system.h"
 #include "records/record_list.h"
 #include "records/student.h"
 
 struct session {
   console& io;
   std::filesystem::path dir;  // where the record file is
+  file_system& fs;            // the file system it is in
   record_list<student> list;  // the current list, empty at start
 };
 
@@ -31,6 +33,6 @@ menu_step on_list(session& s) {
   return kGoOn;
 }
 
-int ambrit30_main(console& io, const std::filesystem::path& dir);
+int ambrit30_main(console& io, const std::filesystem::path& dir, file_system& fs = system_files());
 
 #endif  // CONSOLE_AMBRIT30_H_

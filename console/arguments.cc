@@ -36,7 +36,7 @@ void print_version(console& io, const program_about& about) {
 
 // Prints what the program tells of itself, status 0.
 int tell(const program_about& about, void (*print)(console&, const program_about&)) {
-  return run_on_terminal([&about, print](console& io, const std::filesystem::path&) {
+  return run_on_terminal([&about, print](console& io, const std::filesystem::path&, file_system&) {
     print(io, about);
     return 0;
   });

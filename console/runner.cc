@@ -21,7 +21,7 @@ int run_on_terminal(program_main program) {
     std::unique_ptr<byte_source> in = standard_input();
     std::unique_ptr<byte_sink> out = standard_output();
     console io(*in, *out, detect_terminal());
-    int status = program(io, ".");
+    int status = program(io, ".", system_files());
     io.flush();
     // The operator may not have seen what the program said, success included.
     return io.output_failed() ? 1 : status;

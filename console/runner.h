@@ -1,5 +1,5 @@
 // How a program runs: its menu loop on the console of standard input and output, in the
-// current directory, with the terminal's options.
+// current directory of the system's file system, with the terminal's options.
 #ifndef CONSOLE_RUNNER_H_
 #define CONSOLE_RUNNER_H_
 
@@ -7,10 +7,12 @@
 #include <functional>
 
 #include "console/console.h"
+#include "records/file_system.h"
 
-// A program's menu loop: its console and the directory of its record file; returns the
-// exit status.
-using program_main = std::function<int(console& io, const std::filesystem::path& dir)>;
+// A program's menu loop: its console, and the directory of its record file in the file
+// system it works on; returns the exit status.
+using program_main =
+    std::function<int(console& io, const std::filesystem::path& dir, file_system& fs)>;
 
 // Runs `program` on standard input and output in the current directory and returns its
 // exit status: the program's own, but 1 when a write to the standard output failed. When

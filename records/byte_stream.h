@@ -1,20 +1,19 @@
 // Where bytes come from and go to. The programs read standard input and the record file
 // through a byte_source and write through a byte_sink, so that a test or a fuzzer can hand
-// in memory instead of a file. The system's own streams are made by the functions at the
-// end, whose form for each platform is in byte_stream_<platform>.cc.
+// in memory instead of a file. The system's own standard streams are made by the functions
+// at the end, whose form for each platform is in byte_stream_<platform>.cc; the record
+// file is read and written through records/file_stream.h.
 #ifndef RECORDS_BYTE_STREAM_H_
 #define RECORDS_BYTE_STREAM_H_
 
 #include <array>
 #include <cstddef>
-#include <filesystem>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 
-#include "records/file_identity.h"
 
 class byte_source {
  public:
@@ -90,18 +89,5 @@ class prefixed_sink final : public byte_sink {
 // The process's standard input and output; they stay open when these are gone.
 std::unique_ptr<byte_source> standard_input();
 std::unique_ptr<byte_sink> standard_output();
-
-// The regular file at `path`, opened for reading and closed with the source, as a
-// symbolic link is followed by the record file's writers (see file_replace.h). A
-// character device is not read (it holds no content: /dev/zero would never end); anything
-// else (a FIFO, a directory, a link not followed or a loop, a file that may not be read)
-// is `unreadable`. Opening neither blocks nor reads anything.
-struct opened_file {
-  enum class status { opened, missing, device, unreadable };
-  status what = status::unreadable;
-  std::unique_ptr<byte_source> source;  // when opened
-  file_identity identity;               // when opened: the file as it was opened
-};
-opened_file file_source_open(const std::filesystem::path& path);
 
 #endif  // RECORDS_BYTE_STREAM_H_

@@ -10,8 +10,6 @@
 #include <atomic>
 #include <string>
 
-#include "records/file_safety_win32.h"
-
 namespace {
 
 // ReadFile and WriteFile take at most a DWORD of bytes at a time.
@@ -25,18 +23,6 @@ bool is_console(HANDLE handle) {
 // Whether standard input was put at its end, and the thread whose reads that ends.
 std::atomic<bool> input_ended{false};
 HANDLE input_reader = nullptr;
-
-// A file opened for reading, which the source owns.
-class file_source final : public byte_source {
- public:
-  explicit file_source(unique_handle handle) : handle_(std::move(handle)), source_(handle_.get()) {}
-  std::size_t read(char* buffer, std::size_t size) override { return source_.read(buffer, size); }
-  bool failed() const override { return source_.failed(); }
-
- private:
-  unique_handle handle_;
-  handle_source source_;
-};
 
 // Standard input as it comes, until standard_input_end().
 class standard_source final : public byte_source {
@@ -213,28 +199,4 @@ std::unique_ptr<byte_sink> standard_output() {
   HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
   if (is_console(out)) return std::make_unique<console_sink>(out);
   return std::make_unique<handle_sink>(out);
-}
-
-opened_file file_source_open(const std::filesystem::path& path) {
-  opened_file file;
-  // A directory is not opened without FILE_FLAG_BACKUP_SEMANTICS: unreadable.
-  unique_handle handle = file_open(path, GENERIC_READ, OPEN_EXISTING);
-  if (!handle.valid()) {
-    DWORD error = GetLastError();
-    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
-      file.what = opened_file::status::missing;
-    }
-    return file;
-  }
-  DWORD type = GetFileType(handle.get());
-  if (type == FILE_TYPE_CHAR) file.what = opened_file::status::device;
-  // A shared lock: an append or a replacement in progress is waited for, and none starts
-  // until the source is closed. The identity is taken under it.
-  if (type != FILE_TYPE_DISK || !lock_file(handle.get(), false) ||
-      !identity_of(handle.get(), file.identity)) {
-    return file;
-  }
-  file.what = opened_file::status::opened;
-  file.source = std::make_unique<file_source>(std::move(handle));
-  return file;
 }

@@ -1,25 +1,24 @@
 // Appending to a file so that a batch is in it whole, as one run of bytes, or not at all.
-// Programs appending at the same time take turns (an advisory lock on the file); bytes
+// Programs appending at the same time take turns (the exclusive lock on the file); bytes
 // that could not all be written, synced and closed are cut off again, back to the length
 // the file had when this program's turn began, so bytes another program wrote stay. A
 // file that does not end in a line break gets one before the new bytes. The new bytes
-// are on the disk before success is reported. Interruptions (SIGINT, SIGTERM, SIGHUP,
-// SIGQUIT) wait until the append is done or undone; a file-size limit is a failed write.
-// The form for each platform is in file_append_<platform>.cc.
+// are on the disk before success is reported. Interruptions wait until the append is
+// done or undone (records/interruptions.h); a file-size limit is a failed write.
 #ifndef RECORDS_FILE_APPEND_H_
 #define RECORDS_FILE_APPEND_H_
 
 #include <filesystem>
-#include <functional>
 
-#include "records/byte_stream.h"
+#include "records/file_stream.h"
+#include "records/file_system.h"
 
 // Opens `path` for appending, creating it when it is missing (also the missing file a
 // symbolic link names), and lets `write` put the new bytes into the sink it is given.
-// A device or a pipe is written as it is, without a lock or a way back. False when the
+// A device or a pipe is written as it is, without a lock or a way back. Fails when the
 // file cannot be opened, written, synced or closed, or when `write` failed; a regular
 // file then holds what it held before.
-bool file_append(const std::filesystem::path& path,
-                 const std::function<bool(byte_sink&)>& write);
+fs_status file_append(const std::filesystem::path& path, const byte_writer& write,
+                      file_system& fs);
 
 #endif  // RECORDS_FILE_APPEND_H_

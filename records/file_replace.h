@@ -7,18 +7,17 @@
 // file is created); what cannot be replaced by a rename, such as a device, is written in
 // place. The check against what was seen and the rename happen under the lock that
 // appending programs take, so no append lands in a file that is being replaced;
-// interruptions wait until the replacement is done or undone. The form for each platform
-// is in file_replace_<platform>.cc.
+// interruptions wait until the replacement is done or undone.
 #ifndef RECORDS_FILE_REPLACE_H_
 #define RECORDS_FILE_REPLACE_H_
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <optional>
 
-#include "records/byte_stream.h"
 #include "records/file_identity.h"
+#include "records/file_stream.h"
+#include "records/file_system.h"
 
 struct replace_request {
   // Unless it is kind::none, the file must still be as seen here (absent: there must
@@ -29,20 +28,20 @@ struct replace_request {
 };
 
 // Replaces the content of `path` with what `write` puts into the sink it is given,
-// creating the file as the umask allows when it is missing. False, with the file as it
+// creating the file as the umask allows when it is missing. Fails, with the file as it
 // was, when it exists and may not be written or is a directory, when it is not as
 // `request` expects, or when the new content cannot be written whole (`write` answers
 // false) or brought to the disk. `seen`, when given, is set to the file as it stands
 // afterwards: the new file once written, the file found when the writing failed; it
 // stays as it was when the file was not as expected.
-bool file_replace(const std::filesystem::path& path,
-                  const std::function<bool(byte_sink&)>& write,
-                  const replace_request& request = {}, file_sighting* seen = nullptr);
+fs_status file_replace(const std::filesystem::path& path, const byte_writer& write,
+                       const replace_request& request, file_sighting* seen, file_system& fs);
 
 // Whether the file at `path`, its links followed as file_replace() follows them, is
 // still the file `expected` saw there, of the same length and modification time. It is
-// looked at under the lock that appending programs take, so no append is under way.
-// False when `expected` saw no file.
-bool file_unchanged(const std::filesystem::path& path, const file_sighting& expected);
+// looked at under the shared lock, so no append or replacement is under way. False when
+// `expected` saw no file.
+bool file_unchanged(const std::filesystem::path& path, const file_sighting& expected,
+                    file_system& fs);
 
 #endif  // RECORDS_FILE_REPLACE_H_

@@ -26,7 +26,7 @@
 
 // The call that failed.
 enum class fs_call {
-  open, read, write, sync, info, lock, cut, close,
+  open, read, write, sync, info, lock, cut, close, duplicate,
   resolve, may_write, create_temporary, rename, remove, sync_folder,
 };
 
@@ -64,13 +64,14 @@ struct fs_error {
 // it has none. The form for each platform is in file_system_<platform>.cc.
 std::string fs_error_message(const fs_error& error);
 
-// Success, or the error that ended the work. True when it succeeded.
+// Success, or the error that ended the work. True when it succeeded; it stands where a
+// bool is taken, as the record file's writers answered with one.
 class fs_status {
  public:
   fs_status() = default;
   fs_status(fs_error error) : error_(std::move(error)) {}  // NOLINT: an error is a status
   bool ok() const { return !error_; }
-  explicit operator bool() const { return ok(); }
+  operator bool() const { return ok(); }  // NOLINT: see above
   const fs_error& error() const { return *error_; }
 
  private:
@@ -98,20 +99,24 @@ class fs_result {
 
 // What a name or an open file is, and which file in which state.
 struct fs_info {
-  enum class kind { regular, directory, device, fifo, link, other };
+  enum class kind { regular, directory, device, fifo, link, other };  // device: a character one
   kind what = kind::other;
   file_identity identity;  // device, inode, length, modification time
   std::uint64_t owner = 0;  // the owning user's number on POSIX; 0 on Windows
+  std::uint64_t group = 0;  // the owning group's number on POSIX; 0 on Windows
+  std::uint32_t permissions = 0;  // the permission bits (07777) on POSIX; 0 on Windows
 };
 
 enum class open_mode {
   read,        // an existing file, for reading
   append,      // an existing file, for reading and for writing at its end
-  append_only, // the same where it may be written but not read
+  append_only, // for writing at its end alone: where it may not be read, or no regular file
   create_new,  // a new file for reading and for writing at its end (exists: it is there);
                // its permissions are those the process's umask gives a new file
   overwrite,   // an existing file, for writing from its start, cut to nothing: a device
 };
+// On Windows a file with the read-only attribute is not opened for writing (access_denied),
+// also where the file system would let a privileged user write it (Wine as root).
 enum class lock_kind { exclusive, shared };
 enum class lock_wait { wait, try_once };  // try_once fails with fs_errc::busy when held
 enum class sync_kind { data, all };       // fdatasync or fsync; the same on Windows
@@ -137,6 +142,9 @@ class fs_file {
   virtual fs_status cut(std::uint64_t length) = 0;
   // Closes the file now and says whether the close reported an error.
   virtual fs_status close() = 0;
+  // Another handle of the same open file, holding its lock as well: the lock goes only
+  // when both are closed. A writer keeps one to undo its bytes should the close fail.
+  virtual fs_result<std::unique_ptr<fs_file>> duplicate() = 0;
 };
 
 // A new file beside another, which takes that one's place by a rename.
@@ -153,7 +161,7 @@ class file_system {
   // A new file beside `path` (in its folder, named after it), open for reading and writing.
   // `like`, when given, is the file it is to replace: the new one gets its permission bits,
   // and its owner where the process may set it (POSIX); else the permissions a new file
-  // gets.
+  // gets. A failure leaves no file behind.
   virtual fs_result<fs_temporary> create_temporary(const std::filesystem::path& path,
                                                    const fs_info* like) = 0;
   // What the name itself is (a final link is not followed); not_found when nothing.
@@ -172,9 +180,9 @@ class file_system {
   virtual fs_status rename(const std::filesystem::path& from, const std::filesystem::path& to,
                            rename_mode mode) = 0;
   virtual fs_status remove(const std::filesystem::path& path) = 0;
-  // Brings the names in `folder` to the disk: a name created, removed or renamed there
-  // before the call stays after a power cut. Where the system keeps names so itself
-  // (Windows' NTFS journals them), it succeeds.
+  // Brings the names in `folder` (empty: the current one) to the disk: a name created,
+  // removed or renamed there before the call stays after a power cut. Where the system
+  // keeps names so itself (Windows' NTFS journals them), it succeeds.
   virtual fs_status sync_folder(const std::filesystem::path& folder) = 0;
   // The user this process acts on files as, in the numbers of fs_info::owner (POSIX: the
   // effective user; Windows: 0, as every owner reads there).

@@ -49,54 +49,61 @@ class counting_sink final : public byte_sink {
 
 // Replaces the file's content with the records of `list`, on one line, as `request`
 // allows; `state` is set to what the write saw.
-bool replace_records(const record_list<student10>& list, const std::filesystem::path& dir,
-                     const replace_request& request, record_file_state& state) {
+fs_status replace_records(const record_list<student10>& list, const std::filesystem::path& dir,
+                          const replace_request& request, record_file_state& state,
+                          file_system& fs) {
   std::uint64_t written = 0;
   auto write = buffered_writer([&list](text_buffer& out) {
     std::size_t left = list.size();
     for (const student10& record : list) put_record(out, record, --left == 0 ? '\n' : ' ');
     if (list.empty()) out.put('\n');
   });
-  bool replaced = file_replace(dir / kRecordFileName, [&write, &written](byte_sink& sink) {
+  fs_status replaced = file_replace(dir / kRecordFileName, [&write, &written](byte_sink& sink) {
     counting_sink counted(sink);
     bool flushed = write(counted);
     written = counted.count();
     return flushed;
-  }, request, &state.seen);
+  }, request, &state.seen, fs);
   if (replaced) {
     state.what = request.keep_from ? record_file_state::content::partly
                                    : record_file_state::content::whole;
     state.rest = request.keep_from ? written : 0;
     state.written_form = !request.keep_from;
+    state.error = {};
   }
   return replaced;
 }
 
 }  // namespace
 
-bool student_write(const record_list<student>& list, const std::filesystem::path& dir) {
+fs_status student_write(const record_list<student>& list, const std::filesystem::path& dir,
+                        file_system& fs) {
   return file_append(dir / kRecordFileName, buffered_writer([&list](text_buffer& out) {
     for (const student& record : list) put_record(out, record, '\n');
-  }));
+  }), fs);
 }
 
-bool student_file(const record_list<student10>& list, const std::filesystem::path& dir,
-                  record_file_state* state) {
+fs_status student_file(const record_list<student10>& list, const std::filesystem::path& dir,
+                       record_file_state* state, file_system& fs) {
   record_file_state seen;
-  bool replaced = replace_records(list, dir, {}, state ? *state : seen);
+  fs_status replaced = replace_records(list, dir, {}, state ? *state : seen, fs);
   // Whatever the file held, the list is now meant to be all of it.
   if (state) state->what = record_file_state::content::whole;
   return replaced;
 }
 
-bool student_write_back(const record_list<student10>& list, const std::filesystem::path& dir,
-                        record_file_state& state, list_edits edits) {
+fs_status student_write_back(const record_list<student10>& list, const std::filesystem::path& dir,
+                             record_file_state& state, list_edits edits, file_system& fs) {
+  const std::filesystem::path path = dir / kRecordFileName;
   if (edits == list_edits::unchanged && state.what == record_file_state::content::whole &&
-      state.written_form && file_unchanged(dir / kRecordFileName, state.seen)) {
-    return true;
+      state.written_form && file_unchanged(path, state.seen, fs)) {
+    return {};
   }
-  if (state.what == record_file_state::content::unknown) return false;
+  if (state.what == record_file_state::content::unknown) {
+    if (!state.error.ok()) return state.error;
+    return fs_error{fs_errc::unreadable, fs_call::read, path, 0};
+  }
   replace_request request{state.seen, std::nullopt};
   if (state.what == record_file_state::content::partly) request.keep_from = state.rest;
-  return replace_records(list, dir, request, state);
+  return replace_records(list, dir, request, state, fs);
 }

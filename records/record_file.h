@@ -10,9 +10,10 @@
 // The reader takes any white space between fields, so it also loads the 3.0 form.
 //
 // Each routine opens the file, does its whole work and closes it again; they report
-// failure as a value and leave what the operator sees to the caller. The fields' order
-// is in record_format.h; how the file is appended to and replaced without loss is in
-// file_append.h and file_replace.h.
+// failure as a value that says why, and leave what the operator sees to the caller. They
+// work on the file system they are given (the system's own unless a test hands in one).
+// The fields' order is in record_format.h; how the file is appended to and replaced
+// without loss is in file_append.h and file_replace.h.
 #ifndef RECORDS_RECORD_FILE_H_
 #define RECORDS_RECORD_FILE_H_
 
@@ -20,16 +21,18 @@
 #include <filesystem>
 
 #include "records/file_identity.h"
+#include "records/file_system.h"
 #include "records/record_list.h"
 #include "records/student.h"
 #include "records/token_reader.h"
 
 inline constexpr const char kRecordFileName[] = "student.txt";
 
-// Appends the records of `list`, one per line (2.0 and 3.0). False when the file cannot
+// Appends the records of `list`, one per line (2.0 and 3.0). Fails when the file cannot
 // be opened, written or closed; a batch that could not be written whole is cut off again,
 // so the file keeps its old content.
-bool student_write(const record_list<student>& list, const std::filesystem::path& dir);
+fs_status student_write(const record_list<student>& list, const std::filesystem::path& dir,
+                        file_system& fs = system_files());
 
 // What the 1.0 program knows of the file, as its last load or write left it: how much of
 // the content its list holds, and the file as it then was. The write-back goes by it.
@@ -46,28 +49,31 @@ struct record_file_state {
   // loaded from it whole, and found in the written form byte for byte, or was just
   // written.
   bool written_form = false;
+  fs_status error;  // why the content is unknown, when the file could not be read
 };
 
 // Replaces the file's content with the records of `list` (1.0). The new content is
 // written beside the file and renamed over it, so the file holds either its old or its
-// new content at every moment. False, with the file as it was, when it exists and may
+// new content at every moment. Fails, with the file as it was, when it exists and may
 // not be written, or when the new content cannot be written whole. `state`, when given,
 // is set to what the write saw (the new file once written).
-bool student_file(const record_list<student10>& list, const std::filesystem::path& dir,
-                  record_file_state* state = nullptr);
+fs_status student_file(const record_list<student10>& list, const std::filesystem::path& dir,
+                       record_file_state* state = nullptr, file_system& fs = system_files());
 
 // Writes the records of `list` back over the file they were loaded from, as
 // student_file() does, keeping behind them the unread rest of a file only partly read.
-// False, with the file as it was, when its content is unknown, or when it is no longer
-// as `state` saw it (another program changed, replaced, created or removed it since);
-// else as student_file(). `state` is updated as there.
+// Fails, with the file as it was, when its content is unknown (with the error that kept
+// it from being read), or when it is no longer as `state` saw it (another program
+// changed, replaced, created or removed it since: fs_errc::changed); else as
+// student_file(). `state` is updated as there.
 //
 // A list that is `unchanged` since it was loaded from a file in the written form is not
 // written when the file, looked at under the appenders' lock, is still as `state` saw it:
-// it already holds those bytes. That answers true and writes nothing, so it cannot fail.
+// it already holds those bytes. That succeeds and writes nothing, so it cannot fail.
 enum class list_edits { unchanged, changed };
-bool student_write_back(const record_list<student10>& list, const std::filesystem::path& dir,
-                        record_file_state& state, list_edits edits = list_edits::changed);
+fs_status student_write_back(const record_list<student10>& list, const std::filesystem::path& dir,
+                             record_file_state& state, list_edits edits = list_edits::changed,
+                             file_system& fs = system_files());
 
 // Reads the next record of the 1.0 form from `tokens` into `record`: the loader's work
 // for one record. False when the input ends or a field does not fit, and then `record`
@@ -77,14 +83,16 @@ bool read_record(token_reader& tokens, student10& record, bool* written = nullpt
 
 // Loads the records of the file (1.0), and says how much of it they are. A missing or
 // unreadable file gives an empty list; loading stops at the first record that cannot be
-// read whole, and that record and the rest of the file are not in the list.
+// read whole, and that record and the rest of the file are not in the list. Loading
+// takes the shared lock on the file, so it never sees half of another program's write.
 struct loaded_records {
   record_list<student10> list;
   record_file_state file;
 };
-loaded_records student_load(const std::filesystem::path& dir);
+loaded_records student_load(const std::filesystem::path& dir, file_system& fs = system_files());
 
 // The records alone, as student_load() gives them.
-record_list<student10> studebt_open(const std::filesystem::path& dir);
+record_list<student10> studebt_open(const std::filesystem::path& dir,
+                                    file_system& fs = system_files());
 
 #endif  // RECORDS_RECORD_FILE_H_

@@ -19,7 +19,8 @@
 #include <emmintrin.h>
 #endif
 
-#include "records/byte_stream.h"
+#include "records/file_open.h"
+#include "records/file_stream.h"
 #include "records/record_format.h"
 
 namespace {
@@ -190,10 +191,10 @@ bool read_record(token_reader& tokens, student10& record, bool* written) {
   return record_fields(record, [&tokens](auto& field) { return read_field(tokens, field); });
 }
 
-loaded_records student_load(const std::filesystem::path& dir) {
+loaded_records student_load(const std::filesystem::path& dir, file_system& fs) {
   loaded_records loaded;
   record_file_state& state = loaded.file;
-  opened_file file = file_source_open(dir / kRecordFileName);
+  opened_file file = file_open_to_load(dir / kRecordFileName, fs);
   switch (file.what) {
     case opened_file::status::missing:
       state.seen = file_sighting::absent();
@@ -202,12 +203,14 @@ loaded_records student_load(const std::filesystem::path& dir) {
       return loaded;
     case opened_file::status::unreadable:
       state.what = record_file_state::content::unknown;
+      state.error = file.error;
       return loaded;
     case opened_file::status::opened:
       state.seen = file_sighting::present(file.identity);
       break;
   }
-  token_reader tokens(*file.source);
+  file_source source(*file.file);
+  token_reader tokens(source);
   // Whether the file holds the bytes that writing the list back would give, told while
   // it is read: each record in the written form, the first at the start of the file, each
   // other one byte behind the one before, which ended in a space; the last ended in "\n"
@@ -231,7 +234,10 @@ loaded_records student_load(const std::filesystem::path& dir) {
       next_start = tokens.offset() + 1;
     }
   }
-  if (file.source->failed()) state.what = record_file_state::content::unknown;
+  if (source.failed()) {
+    state.what = record_file_state::content::unknown;
+    state.error = source.status();
+  }
   const std::uint64_t length = tokens.offset();
   state.written_form =
       state.what == record_file_state::content::whole && length == file.identity.size &&
@@ -240,6 +246,6 @@ loaded_records student_load(const std::filesystem::path& dir) {
   return loaded;
 }
 
-record_list<student10> studebt_open(const std::filesystem::path& dir) {
-  return std::move(student_load(dir).list);
+record_list<student10> studebt_open(const std::filesystem::path& dir, file_system& fs) {
+  return std::move(student_load(dir, fs).list);
 }

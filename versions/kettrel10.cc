@@ -17,6 +17,7 @@ namespace {
 struct session10 {
   console& io;
   std::filesystem::path dir;
+  file_system& fs;
   std::optional<record_list<student10>> list;
   // The file as the last load or write saw it, for the write-back at leaving.
   record_file_state file;
@@ -36,7 +37,7 @@ menu_step enter_records(session10& s) {
   if (batch.records.empty()) return kGoOn;  // the input ended before a record was complete
   s.list = std::move(batch.records);
   s.edits = list_edits::changed;
-  s.io.print(student_file(*s.list, s.dir, &s.file) ? texts::kEntrySaved : texts::kFileError);
+  s.io.print(student_file(*s.list, s.dir, &s.file, s.fs) ? texts::kEntrySaved : texts::kFileError);
   return kGoOn;
 }
 
@@ -44,7 +45,7 @@ menu_step enter_records(session10& s) {
 // program changed the file since, or its content was not all read. An unchanged list
 // whose file still holds it as written is not written again.
 menu_step leave(session10& s) {
-  if (s.list && !student_write_back(*s.list, s.dir, s.file, s.edits)) {
+  if (s.list && !student_write_back(*s.list, s.dir, s.file, s.edits, s.fs)) {
     s.io.print(texts::kFileError);
     return 1;
   }
@@ -56,7 +57,7 @@ menu_step leave(session10& s) {
 // `Edits` says the choice may change.
 template <auto Operation, list_edits Edits = list_edits::unchanged>
 menu_step reloading(session10& s) {
-  loaded_records loaded = student_load(s.dir);
+  loaded_records loaded = student_load(s.dir, s.fs);
   s.list = std::move(loaded.list);
   s.file = loaded.file;
   s.edits = Edits;
@@ -78,7 +79,7 @@ void delect_student(console& io, record_list<student10>& list) { remove_asked_st
 
 }  // namespace version10
 
-int kettrel10_main(console& io, const std::filesystem::path& dir) {
+int kettrel10_main(console& io, const std::filesystem::path& dir, file_system& fs) {
   static constexpr std::array<menu_row<session10>, 10> kMenu{{
       {1, true, enter_records},
       {2, true, reloading<end_money<student10>>},
@@ -91,6 +92,6 @@ int kettrel10_main(console& io, const std::filesystem::path& dir) {
       {9, true, reloading<version10::show_all>},
       {0, false, leave},
   }};
-  session10 s{io, dir, std::nullopt, {}, list_edits::unchanged};
+  session10 s{io, dir, fs, std::nullopt, {}, list_edits::unchanged};
   return run_menu<session10>(s, kMenu);
 }

@@ -17,7 +17,7 @@ menu_step idle(session&) { return kGoOn; }
 
 }  // namespace version20
 
-int kettrel20_main(console& io, const std::filesystem::path& dir) {
+int kettrel20_main(console& io, const std::filesystem::path& dir, file_system& fs) {
   // Choices 6 and 9 are still in the menu but do nothing: the menu is shown again at
   // once, without clearing the screen.
   static constexpr std::array<menu_row<session>, 10> kMenu{{
@@ -32,6 +32,6 @@ int kettrel20_main(console& io, const std::filesystem::path& dir) {
       {9, false, version20::idle},
       {0, false, leave},
   }};
-  session s{io, dir, {}};
+  session s{io, dir, fs, {}};
   return run_menu<session>(s, kMenu);
 }

@@ -10,8 +10,9 @@
 #include <filesystem>
 
 #include "console/console.h"
+#include "records/file_system.h"
 
-int kettrel20_main(console& io, const std::filesystem::path& dir);
-int kettrel10_main(console& io, const std::filesystem::path& dir);
+int kettrel20_main(console& io, const std::filesystem::path& dir, file_system& fs = system_files());
+int kettrel10_main(console& io, const std::filesystem::path& dir, file_system& fs = system_files());
 
 #endif  // VERSIONS_VERSIONS_H_

@@ -1,0 +1,146 @@
+// Replacing: the old file is locked and checked to be still the file of that name; the
+// new content goes to a temporary file beside it, made like the old one, is synced and
+// renamed over the old file while the lock is held. Where there was no file, a file
+// expected to be absent is created by a rename that does not replace one made meanwhile.
+// The folder is synced last, so that the rename itself is kept.
+#include "records/file_replace.h"
+
+#include <memory>
+#include <span>
+#include <string_view>
+#include <utility>
+
+#include "records/file_open.h"
+#include "records/interruptions.h"
+
+namespace {
+
+// Copies the bytes of `file` from `from` to its end into `sink`.
+fs_status copy_rest(fs_file& file, std::uint64_t from, file_sink& sink) {
+  write_buffer storage;
+  const std::span<char> buffer = storage.room();
+  for (std::uint64_t at = from;;) {
+    fs_result<std::size_t> got = file.read_at(at, buffer);
+    if (!got) return got.error();
+    if (*got == 0) return {};
+    if (!sink.write(std::string_view(buffer.data(), *got))) return sink.status();
+    at += *got;
+  }
+}
+
+// The file found under `path`, opened and locked: absent (no file), or present and still
+// named so.
+struct found_file {
+  std::unique_ptr<fs_file> file;
+  bool readable = false;
+  fs_info info;
+  file_sighting sighting;
+};
+
+// Fails when the file cannot be opened or locked.
+fs_status find_file(file_system& fs, const std::filesystem::path& path, lock_kind lock,
+                    found_file& found) {
+  constexpr int kMostTries = 100;  // each try lost to another writer's rename
+  for (int tries = 0; tries < kMostTries; ++tries) {
+    found.readable = true;
+    fs_result<std::unique_ptr<fs_file>> opened = fs.open(path, open_mode::read);
+    if (!opened && opened.error().kind == fs_errc::access_denied) {
+      found.readable = false;
+      opened = fs.open(path, open_mode::append_only);
+    }
+    if (!opened) {
+      if (opened.error().kind != fs_errc::not_found) return opened.error();
+      found.file.reset();
+      found.sighting = file_sighting::absent();
+      return {};
+    }
+    found.file = std::move(*opened);
+    fs_result<fs_info> info = found.file->info();
+    if (!info) return info.error();
+    if (info->what == fs_info::kind::regular) {
+      if (fs_status locked = found.file->lock(lock, lock_wait::wait); !locked) return locked;
+      if (!still_named(fs, *found.file, path)) continue;
+      info = found.file->info();
+      if (!info) return info.error();
+    }
+    found.info = *info;
+    found.sighting = file_sighting::present(info->identity);
+    return {};
+  }
+  return fs_error{fs_errc::changed, fs_call::open, path, 0};
+}
+
+}  // namespace
+
+fs_status file_replace(const std::filesystem::path& link, const byte_writer& write,
+                       const replace_request& request, file_sighting* seen, file_system& fs) {
+  interruption_hold hold;
+  fs_result<std::filesystem::path> target = fs.resolve(link);
+  if (!target) return target.error();
+  const std::filesystem::path& path = *target;
+  found_file old;
+  if (fs_status found = find_file(fs, path, lock_kind::exclusive, old); !found) return found;
+  const bool exists = old.file != nullptr;
+  if (exists && old.info.what == fs_info::kind::directory) {
+    return fs_error{fs_errc::is_directory, fs_call::open, path, 0};
+  }
+  if (exists && old.info.what != fs_info::kind::regular) {
+    // A device keeps no content to lose: no lock, nothing to compare.
+    old.file.reset();
+    fs_result<std::unique_ptr<fs_file>> device = fs.open(path, open_mode::overwrite);
+    if (!device) return device.error();
+    return write_in_place(std::move(*device), write, path);
+  }
+  if (request.expected.what != file_sighting::kind::none && !(request.expected == old.sighting)) {
+    return fs_error{fs_errc::changed, fs_call::info, path, 0};
+  }
+  if (seen) *seen = old.sighting;
+  if (exists) {
+    if (fs_status allowed = fs.may_write(path); !allowed) return allowed;
+  }
+  if (request.keep_from && (!exists || !old.readable || *request.keep_from > old.info.identity.size)) {
+    return fs_error{fs_errc::unreadable, fs_call::read, path, 0};
+  }
+
+  fs_result<fs_temporary> temporary = fs.create_temporary(path, exists ? &old.info : nullptr);
+  if (!temporary) return temporary.error();
+  fs_file& file = *temporary->file;
+  file_sink sink(file);
+  fs_status written = writer_status(write(sink), sink, temporary->path);
+  if (written && request.keep_from) written = copy_rest(*old.file, *request.keep_from, sink);
+  if (written) written = file.sync(sync_kind::all);
+  fs_result<fs_info> new_file = written ? file.info() : fs_result<fs_info>(fs_info{});
+  if (written && !new_file) written = new_file.error();
+  fs_status closed = file.close();
+  if (written) written = closed;
+  const bool create_only = !exists && request.expected.what == file_sighting::kind::absent;
+  if (written) {
+    written = fs.rename(temporary->path, path,
+                        create_only ? rename_mode::not_replacing : rename_mode::replacing);
+  }
+  if (!written) {
+    fs.remove(temporary->path);
+    return written;
+  }
+  // Should the folder's sync fail, a crash may bring back the old content, whole, which
+  // is no worse than a crash before the rename.
+  fs.sync_folder(path.parent_path());
+  // The new file as the rename left it (a platform may give it the old one's identity).
+  // An append that came in between shows in its length: the file is then left as written,
+  // which it no longer is, so that the next write-back refuses it rather than lose that
+  // batch.
+  file_identity identity = new_file->identity;
+  if (fs_result<fs_info> renamed = fs.info(path); renamed && renamed->identity.size == identity.size) {
+    identity = renamed->identity;
+  }
+  if (seen) *seen = file_sighting::present(identity);
+  return {};
+}
+
+bool file_unchanged(const std::filesystem::path& link, const file_sighting& expected,
+                    file_system& fs) {
+  if (expected.what != file_sighting::kind::present) return false;
+  fs_result<std::filesystem::path> path = fs.resolve(link);
+  found_file found;
+  return path && find_file(fs, *path, lock_kind::shared, found) && found.sighting == expected;
+}

@@ -1,0 +1,258 @@
+// The file system on POSIX: each call is the system call of its name, with errno mapped
+// to what the routines above tell apart. Reads, writes and locks that a signal interrupts
+// are made again.
+#include "records/file_system.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+fs_errc kind_of(int code) {
+  switch (code) {
+    case ENOENT: return fs_errc::not_found;
+    case EEXIST: return fs_errc::exists;
+    case EACCES: case EPERM: case EROFS: return fs_errc::access_denied;
+    case EISDIR: return fs_errc::is_directory;
+    case EINTR: return fs_errc::interrupted;
+    case ENOSPC: case EDQUOT: return fs_errc::no_space;
+    case EFBIG: return fs_errc::too_large;
+    case EWOULDBLOCK: return fs_errc::busy;
+    case ELOOP: return fs_errc::link_loop;
+    default: return fs_errc::other;
+  }
+}
+
+fs_error error_of(fs_call call, const std::filesystem::path& path, int code = errno) {
+  return {kind_of(code), call, path, code};
+}
+
+// Makes `call` again while a signal interrupts it.
+template <class Call>
+auto uninterrupted(Call call) {
+  for (;;) {
+    auto result = call();
+    if (result >= 0 || errno != EINTR) return result;
+  }
+}
+
+fs_info info_of(const struct stat& status) {
+  fs_info info;
+  const mode_t type = status.st_mode & S_IFMT;
+  info.what = type == S_IFREG   ? fs_info::kind::regular
+              : type == S_IFDIR ? fs_info::kind::directory
+              : type == S_IFCHR ? fs_info::kind::device
+              : type == S_IFIFO ? fs_info::kind::fifo
+              : type == S_IFLNK ? fs_info::kind::link
+                                : fs_info::kind::other;
+  info.identity = {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
+                   static_cast<std::uint64_t>(status.st_size), static_cast<std::int64_t>(status.st_mtim.tv_sec),
+                   static_cast<std::int64_t>(status.st_mtim.tv_nsec)};
+  info.owner = status.st_uid;
+  info.group = status.st_gid;
+  info.permissions = status.st_mode & 07777;
+  return info;
+}
+
+class posix_file final : public fs_file {
+ public:
+  posix_file(int fd, std::filesystem::path path) : fd_(fd), path_(std::move(path)) {}
+  posix_file(const posix_file&) = delete;
+  posix_file& operator=(const posix_file&) = delete;
+  ~posix_file() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  fs_result<std::size_t> read(std::span<char> into) override {
+    ssize_t got = uninterrupted([&] { return ::read(fd_, into.data(), into.size()); });
+    if (got < 0) return error_of(fs_call::read, path_);
+    return static_cast<std::size_t>(got);
+  }
+  fs_result<std::size_t> read_at(std::uint64_t offset, std::span<char> into) override {
+    ssize_t got = uninterrupted(
+        [&] { return ::pread(fd_, into.data(), into.size(), static_cast<off_t>(offset)); });
+    if (got < 0) return error_of(fs_call::read, path_);
+    return static_cast<std::size_t>(got);
+  }
+  fs_result<std::size_t> write(std::string_view bytes) override {
+    ssize_t put = uninterrupted([&] { return ::write(fd_, bytes.data(), bytes.size()); });
+    if (put < 0) return error_of(fs_call::write, path_);
+    if (put == 0 && !bytes.empty()) return fs_error{fs_errc::short_write, fs_call::write, path_, 0};
+    return static_cast<std::size_t>(put);
+  }
+  fs_status sync(sync_kind what) override {
+    if ((what == sync_kind::data ? ::fdatasync(fd_) : ::fsync(fd_)) != 0) {
+      return error_of(fs_call::sync, path_);
+    }
+    return {};
+  }
+  fs_result<fs_info> info() override {
+    struct stat status;
+    if (::fstat(fd_, &status) != 0) return error_of(fs_call::info, path_);
+    return info_of(status);
+  }
+  fs_status lock(lock_kind kind, lock_wait wait) override {
+    const int how = (kind == lock_kind::shared ? LOCK_SH : LOCK_EX) |
+                    (wait == lock_wait::try_once ? LOCK_NB : 0);
+    if (uninterrupted([&] { return ::flock(fd_, how); }) != 0) return error_of(fs_call::lock, path_);
+    return {};
+  }
+  fs_status cut(std::uint64_t length) override {
+    if (::ftruncate(fd_, static_cast<off_t>(length)) != 0) return error_of(fs_call::cut, path_);
+    return {};
+  }
+  fs_status close() override {
+    // Not made again on EINTR: the descriptor is gone either way.
+    if (::close(std::exchange(fd_, -1)) != 0) return error_of(fs_call::close, path_);
+    return {};
+  }
+  fs_result<std::unique_ptr<fs_file>> duplicate() override {
+    int copy = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+    if (copy < 0) return error_of(fs_call::duplicate, path_);
+    return std::unique_ptr<fs_file>(std::make_unique<posix_file>(copy, path_));
+  }
+
+ private:
+  int fd_;
+  std::filesystem::path path_;
+};
+
+int flags_of(open_mode mode) {
+  switch (mode) {
+    case open_mode::read: return O_RDONLY;
+    case open_mode::append: return O_RDWR | O_APPEND;
+    case open_mode::append_only: return O_WRONLY | O_APPEND;
+    case open_mode::create_new: return O_RDWR | O_APPEND | O_CREAT | O_EXCL;
+    case open_mode::overwrite: return O_WRONLY | O_TRUNC;
+  }
+  return O_RDONLY;
+}
+
+class posix_file_system final : public file_system {
+ public:
+  fs_result<std::unique_ptr<fs_file>> open(const std::filesystem::path& path,
+                                           open_mode mode) override {
+    // Opened without blocking, so that a FIFO without a peer fails at once (or, read,
+    // opens), then blocking like any file.
+    int fd = ::open(path.c_str(), flags_of(mode) | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return error_of(fs_call::open, path);
+    auto file = std::make_unique<posix_file>(fd, path);
+    int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return error_of(fs_call::open, path);
+    return std::unique_ptr<fs_file>(std::move(file));
+  }
+
+  fs_result<fs_temporary> create_temporary(const std::filesystem::path& path,
+                                           const fs_info* like) override {
+    std::string name = path.string() + ".XXXXXX";
+    int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) return error_of(fs_call::create_temporary, path);
+    fs_temporary temporary{std::make_unique<posix_file>(fd, name), name};
+    mode_t mode = 0666;
+    if (like) {
+      mode = static_cast<mode_t>(like->permissions);
+      // Only root may give a file away; anyone else's new file stays the writer's own, as
+      // the file the writer creates when there is none. `!` silences warn_unused_result.
+      (void)!::fchown(fd, static_cast<uid_t>(like->owner), static_cast<gid_t>(like->group));
+    } else {
+      mode_t mask = ::umask(0);
+      ::umask(mask);
+      mode &= ~mask;
+    }
+    if (::fchmod(fd, mode) != 0) {
+      fs_error error = error_of(fs_call::create_temporary, name);
+      ::unlink(name.c_str());
+      return error;
+    }
+    return temporary;
+  }
+
+  fs_result<fs_info> info(const std::filesystem::path& path) override {
+    struct stat status;
+    if (::lstat(path.c_str(), &status) != 0) return error_of(fs_call::info, path);
+    return info_of(status);
+  }
+
+  // A link is followed only where the kernel's protection of sticky world-writable
+  // folders would follow it: when it belongs to this user or to the folder's owner.
+  fs_result<std::filesystem::path> resolve(const std::filesystem::path& start) override {
+    constexpr int kMostLinks = 40;  // as the kernel's own limit
+    std::filesystem::path path = start;
+    for (int links = 0; links <= kMostLinks; ++links) {
+      struct stat link;
+      if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return path;
+      std::filesystem::path parent = path.parent_path();
+      if (parent.empty()) parent = ".";
+      struct stat folder;
+      if (::stat(parent.c_str(), &folder) != 0) return error_of(fs_call::resolve, parent);
+      const bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
+      if (shared && link.st_uid != ::geteuid() && link.st_uid != folder.st_uid) {
+        return fs_error{fs_errc::link_refused, fs_call::resolve, path, EACCES};
+      }
+      std::string target(static_cast<std::size_t>(link.st_size > 0 ? link.st_size : 255) + 1, '\0');
+      ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+      if (length < 0) return error_of(fs_call::resolve, path);
+      if (static_cast<std::size_t>(length) == target.size()) {  // grew since lstat
+        return error_of(fs_call::resolve, path, ENAMETOOLONG);
+      }
+      target.resize(static_cast<std::size_t>(length));
+      std::filesystem::path next(target);
+      path = next.is_absolute() ? next : path.parent_path() / next;
+    }
+    return error_of(fs_call::resolve, start, ELOOP);
+  }
+
+  fs_status may_write(const std::filesystem::path& path) override {
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
+      return error_of(fs_call::may_write, path);
+    }
+    return {};
+  }
+
+  fs_status rename(const std::filesystem::path& from, const std::filesystem::path& to,
+                   rename_mode mode) override {
+    if (mode == rename_mode::replacing) {
+      if (::rename(from.c_str(), to.c_str()) != 0) return error_of(fs_call::rename, to);
+      return {};
+    }
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return {};
+    if (errno != EINVAL && errno != ENOSYS) return error_of(fs_call::rename, to);
+    // A file system without the flag: link() does not replace either.
+    if (::link(from.c_str(), to.c_str()) != 0) return error_of(fs_call::rename, to);
+    ::unlink(from.c_str());
+    return {};
+  }
+
+  fs_status remove(const std::filesystem::path& path) override {
+    if (::unlink(path.c_str()) != 0) return error_of(fs_call::remove, path);
+    return {};
+  }
+
+  fs_status sync_folder(const std::filesystem::path& folder) override {
+    const char* name = folder.empty() ? "." : folder.c_str();
+    int fd = ::open(name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return error_of(fs_call::sync_folder, folder);
+    posix_file opened(fd, folder);
+    if (::fsync(fd) != 0) return error_of(fs_call::sync_folder, folder);
+    return {};
+  }
+};
+
+}  // namespace
+
+std::string fs_error_message(const fs_error& error) {
+  return error.system_code == 0 ? std::string() : std::string(std::strerror(error.system_code));
+}
+
+file_system& system_files() {
+  static posix_file_system files;
+  return files;
+}

@@ -1,0 +1,19 @@
+// Interruptions held back while the record file is being changed, so that the program
+// ends only with the file whole: what was being written is done or undone first. The form
+// for each platform is in interruptions_<platform>.cc.
+#ifndef RECORDS_INTERRUPTIONS_H_
+#define RECORDS_INTERRUPTIONS_H_
+
+// While one lives, an interruption that would end the program (POSIX: SIGINT, SIGTERM,
+// SIGHUP, SIGQUIT; Windows: Ctrl-C, Ctrl-Break) waits, and takes effect when the last one
+// is gone. A write beyond the file-size limit fails instead of ending the program
+// (SIGXFSZ is ignored meanwhile).
+class interruption_hold {
+ public:
+  interruption_hold();
+  ~interruption_hold();
+  interruption_hold(const interruption_hold&) = delete;
+  interruption_hold& operator=(const interruption_hold&) = delete;
+};
+
+#endif  // RECORDS_INTERRUPTIONS_H_
