@@ -1,0 +1,408 @@
+// The file system on Windows: CreateFileW and the calls on its handles, each error mapped
+// from GetLastError(). Every open shares reading, writing and deleting with every other
+// program, so that this one keeps none of them from its own work; the whole-file lock
+// (LockFileEx) is what keeps writers apart. Windows follows a symbolic link in every call
+// on a name, as every program there does: resolve() has nothing left to follow.
+//
+// Another program may hold the file for a moment (a virus scanner, an indexer, a writer
+// whose replacement is pending): an open and a rename refused for that are tried again
+// for about a second.
+#include "records/file_system.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include <windows.h>
+
+namespace {
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+// ReadFile and WriteFile take at most a DWORD of bytes at a time.
+constexpr std::size_t kLargestPiece = std::size_t{1} << 30;
+
+fs_errc kind_of(DWORD code) {
+  switch (code) {
+    case ERROR_FILE_NOT_FOUND: case ERROR_PATH_NOT_FOUND: case ERROR_INVALID_DRIVE:
+      return fs_errc::not_found;
+    case ERROR_FILE_EXISTS: case ERROR_ALREADY_EXISTS:
+      return fs_errc::exists;
+    case ERROR_ACCESS_DENIED: case ERROR_WRITE_PROTECT: case ERROR_PRIVILEGE_NOT_HELD:
+      return fs_errc::access_denied;
+    case ERROR_OPERATION_ABORTED:
+      return fs_errc::interrupted;
+    case ERROR_DISK_FULL: case ERROR_HANDLE_DISK_FULL:
+      return fs_errc::no_space;
+    case ERROR_FILE_TOO_LARGE:
+      return fs_errc::too_large;
+    case ERROR_SHARING_VIOLATION: case ERROR_LOCK_VIOLATION: case ERROR_USER_MAPPED_FILE:
+      return fs_errc::busy;
+    case ERROR_CANT_RESOLVE_FILENAME:
+      return fs_errc::link_loop;
+    case ERROR_NOT_ENOUGH_MEMORY: case ERROR_OUTOFMEMORY:
+      return fs_errc::out_of_memory;
+    default:
+      return fs_errc::other;
+  }
+}
+
+fs_error failure(fs_call call, const std::filesystem::path& path, DWORD code) {
+  return {kind_of(code), call, path, static_cast<int>(code)};
+}
+
+// The error GetLastError() has for the call that just failed.
+fs_error failure(fs_call call, const std::filesystem::path& path) {
+  return failure(call, path, GetLastError());
+}
+
+// Whether `error` is one that another program holding the file for a moment may cause:
+// a file being deleted or replaced refuses every open with ERROR_ACCESS_DENIED meanwhile.
+bool passing_refusal(DWORD error) {
+  return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
+         error == ERROR_ACCESS_DENIED;
+}
+
+// Whether the `attempt`th try, refused with `error`, is to be made again: for about a
+// second while the refusal is a passing one. Pauses before the next try.
+bool try_again(DWORD error, int attempt) {
+  constexpr int kAttempts = 20;
+  constexpr DWORD kPause = 50;  // milliseconds
+  if (!passing_refusal(error) || attempt >= kAttempts) return false;
+  Sleep(kPause);
+  return true;
+}
+
+// The refusal that a file's `attributes` stand for, which waiting does not cure: a
+// directory, which no open for a file's content takes, and for a writer the read-only
+// attribute.
+std::optional<fs_error> refusal_by(DWORD attributes, bool writes, fs_call call,
+                                   const std::filesystem::path& path) {
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+    return fs_error{fs_errc::is_directory, call, path, ERROR_ACCESS_DENIED};
+  }
+  if (writes && (attributes & FILE_ATTRIBUTE_READONLY)) {
+    return failure(call, path, ERROR_ACCESS_DENIED);
+  }
+  return std::nullopt;
+}
+
+// A handle that closes itself.
+class handle_owner {
+ public:
+  explicit handle_owner(HANDLE handle = INVALID_HANDLE_VALUE) : handle_(handle) {}
+  handle_owner(const handle_owner&) = delete;
+  handle_owner& operator=(const handle_owner&) = delete;
+  ~handle_owner() { close(); }
+  bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+  HANDLE get() const { return handle_; }
+  // Closes now; false when the close reports an error.
+  bool close() {
+    HANDLE handle = handle_;
+    handle_ = INVALID_HANDLE_VALUE;
+    return handle == INVALID_HANDLE_VALUE || CloseHandle(handle);
+  }
+
+ private:
+  HANDLE handle_;
+};
+
+HANDLE open_handle(const std::filesystem::path& path, DWORD access, DWORD disposition,
+                   DWORD flags = FILE_ATTRIBUTE_NORMAL) {
+  return CreateFileW(path.c_str(), access, kShareAll, nullptr, disposition, flags, nullptr);
+}
+
+// `path` from the drive on, parted by backslashes: Wine's ReplaceFileW refuses a name
+// without a folder before it, or parted by slashes.
+std::filesystem::path full_name(const std::filesystem::path& path) {
+  std::error_code error;
+  std::filesystem::path full = std::filesystem::absolute(path, error);
+  return error ? path : full.make_preferred();
+}
+
+OVERLAPPED at_offset(std::uint64_t offset) {
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(offset);
+  at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  return at;
+}
+
+// What the open file is: a device, a pipe, or a file or directory on a disk with its
+// volume, index, length and last write time (in 100 ns steps since 1601).
+fs_result<fs_info> info_of(HANDLE handle, fs_call call, const std::filesystem::path& path) {
+  fs_info info;
+  switch (GetFileType(handle)) {
+    case FILE_TYPE_DISK: break;
+    case FILE_TYPE_CHAR: info.what = fs_info::kind::device; return info;
+    case FILE_TYPE_PIPE: info.what = fs_info::kind::fifo; return info;
+    default:
+      if (GetLastError() != NO_ERROR) return failure(call, path);
+      return info;
+  }
+  BY_HANDLE_FILE_INFORMATION data;
+  if (!GetFileInformationByHandle(handle, &data)) return failure(call, path);
+  info.what = data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY ? fs_info::kind::directory
+                                                               : fs_info::kind::regular;
+  const std::uint64_t written = (std::uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) |
+                                data.ftLastWriteTime.dwLowDateTime;
+  info.identity = {data.dwVolumeSerialNumber,
+                   (std::uint64_t{data.nFileIndexHigh} << 32) | data.nFileIndexLow,
+                   (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow,
+                   static_cast<std::int64_t>(written / 10'000'000),
+                   static_cast<std::int64_t>(written % 10'000'000 * 100)};
+  return info;
+}
+
+class win32_file final : public fs_file {
+ public:
+  // `at_end`: writes go to the end of the file, else to the position reached.
+  win32_file(HANDLE handle, std::filesystem::path path, bool at_end, bool writes)
+      : handle_(handle), path_(std::move(path)), at_end_(at_end), writes_(writes),
+        disk_(GetFileType(handle) == FILE_TYPE_DISK) {}
+
+  fs_result<std::size_t> read(std::span<char> into) override {
+    fs_result<std::size_t> got = read_from(disk_ ? &position_ : nullptr, into);
+    if (got && disk_) position_ += *got;
+    return got;
+  }
+
+  fs_result<std::size_t> read_at(std::uint64_t offset, std::span<char> into) override {
+    return read_from(&offset, into);
+  }
+
+  fs_result<std::size_t> write(std::string_view bytes) override {
+    // Both halves of the offset all ones: at the end of the file, whatever its length.
+    OVERLAPPED at = at_offset(at_end_ ? ~std::uint64_t{0} : position_);
+    DWORD put = 0;
+    if (!WriteFile(handle_.get(), bytes.data(), static_cast<DWORD>(std::min(bytes.size(), kLargestPiece)),
+                   &put, disk_ ? &at : nullptr)) {
+      return failure(fs_call::write, path_);
+    }
+    if (disk_ && !at_end_) position_ += put;
+    return std::size_t{put};
+  }
+
+  // The last write time is set to what it is now, which keeps the close from renewing
+  // it: the file stays as info() reports it after the sync.
+  fs_status sync(sync_kind) override {
+    FILETIME last_write;
+    if (!FlushFileBuffers(handle_.get()) ||
+        (disk_ && writes_ && (!GetFileTime(handle_.get(), nullptr, nullptr, &last_write) ||
+                   !SetFileTime(handle_.get(), nullptr, nullptr, &last_write)))) {
+      return failure(fs_call::sync, path_);
+    }
+    return {};
+  }
+
+  fs_result<fs_info> info() override { return info_of(handle_.get(), fs_call::info, path_); }
+
+  fs_status lock(lock_kind kind, lock_wait wait) override {
+    const DWORD flags = (kind == lock_kind::exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0) |
+                        (wait == lock_wait::try_once ? LOCKFILE_FAIL_IMMEDIATELY : 0);
+    OVERLAPPED whole{};
+    if (!LockFileEx(handle_.get(), flags, 0, MAXDWORD, MAXDWORD, &whole)) {
+      return failure(fs_call::lock, path_);
+    }
+    return {};
+  }
+
+  fs_status cut(std::uint64_t length) override {
+    LARGE_INTEGER at;
+    at.QuadPart = static_cast<LONGLONG>(length);
+    if (!SetFilePointerEx(handle_.get(), at, nullptr, FILE_BEGIN) || !SetEndOfFile(handle_.get())) {
+      return failure(fs_call::cut, path_);
+    }
+    return {};
+  }
+
+  fs_status close() override {
+    if (!handle_.close()) return failure(fs_call::close, path_);
+    return {};
+  }
+
+ private:
+  // Reads at `*offset`, or where a device or pipe is, when null. A pipe whose writer has
+  // gone is at its end.
+  fs_result<std::size_t> read_from(const std::uint64_t* offset, std::span<char> into) {
+    OVERLAPPED at = at_offset(offset ? *offset : 0);
+    DWORD got = 0;
+    if (!ReadFile(handle_.get(), into.data(), static_cast<DWORD>(std::min(into.size(), kLargestPiece)),
+                  &got, offset ? &at : nullptr)) {
+      const DWORD error = GetLastError();
+      if (error == ERROR_HANDLE_EOF || error == ERROR_BROKEN_PIPE) return std::size_t{0};
+      return failure(fs_call::read, path_, error);
+    }
+    return std::size_t{got};
+  }
+
+  handle_owner handle_;
+  std::filesystem::path path_;
+  bool at_end_;
+  bool writes_;
+  bool disk_;
+  std::uint64_t position_ = 0;
+};
+
+struct mode_form {
+  DWORD access;
+  DWORD disposition;
+  bool writes;
+};
+
+mode_form form_of(open_mode mode) {
+  switch (mode) {
+    case open_mode::read: return {GENERIC_READ, OPEN_EXISTING, false};
+    case open_mode::append: return {GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING, true};
+    case open_mode::append_only: return {GENERIC_WRITE, OPEN_EXISTING, true};
+    // Delete access lets the creator remove the file again while others hold it: no
+    // other program can open it without delete sharing meanwhile.
+    case open_mode::create_new: return {GENERIC_READ | GENERIC_WRITE | DELETE, CREATE_NEW, true};
+    case open_mode::overwrite: return {GENERIC_WRITE, OPEN_EXISTING, true};
+  }
+  return {GENERIC_READ, OPEN_EXISTING, false};
+}
+
+class win32_file_system final : public file_system {
+ public:
+  fs_result<std::unique_ptr<fs_file>> open(const std::filesystem::path& path,
+                                           open_mode mode) override {
+    const mode_form form = form_of(mode);
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    for (int attempt = 1;; ++attempt) {
+      handle = open_handle(path, form.access, form.disposition);
+      if (handle != INVALID_HANDLE_VALUE) break;
+      const DWORD error = GetLastError();
+      const DWORD attributes = GetFileAttributesW(path.c_str());
+      if (error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES) {
+        if (auto refused = refusal_by(attributes, form.writes, fs_call::open, path)) return *refused;
+      }
+      if (!try_again(error, attempt)) return failure(fs_call::open, path, error);
+    }
+    auto file = std::make_unique<win32_file>(handle, path, mode != open_mode::overwrite, form.writes);
+    if (GetFileType(handle) == FILE_TYPE_DISK && form.writes) {
+      // A file system that lets a privileged user write a read-only file anyway (Wine as
+      // root) is refused all the same.
+      BY_HANDLE_FILE_INFORMATION data;
+      if (!GetFileInformationByHandle(handle, &data)) return failure(fs_call::open, path);
+      if (auto refused = refusal_by(data.dwFileAttributes, true, fs_call::open, path)) return *refused;
+      if (mode == open_mode::overwrite) {
+        if (fs_status cut = file->cut(0); !cut) return cut.error();
+      }
+    }
+    return std::unique_ptr<fs_file>(std::move(file));
+  }
+
+  // "student.txt.<process>-<n>", the first such name that is free.
+  fs_result<fs_temporary> create_temporary(const std::filesystem::path& path,
+                                           const fs_info*) override {
+    const std::wstring stem = path.wstring() + L"." + std::to_wstring(GetCurrentProcessId()) + L"-";
+    for (int n = 0; n < 100; ++n) {
+      std::filesystem::path name = stem + std::to_wstring(n);
+      HANDLE handle = open_handle(name, GENERIC_READ | GENERIC_WRITE, CREATE_NEW);
+      if (handle != INVALID_HANDLE_VALUE) {
+        return fs_temporary{std::make_unique<win32_file>(handle, name, true, true), name};
+      }
+      if (GetLastError() != ERROR_FILE_EXISTS) return failure(fs_call::create_temporary, name);
+    }
+    return failure(fs_call::create_temporary, path, ERROR_FILE_EXISTS);
+  }
+
+  // Opened for its attributes alone, which no other program's sharing refuses; a
+  // directory only opens so with FILE_FLAG_BACKUP_SEMANTICS.
+  fs_result<fs_info> info(const std::filesystem::path& path) override {
+    handle_owner named(open_handle(path, FILE_READ_ATTRIBUTES, OPEN_EXISTING,
+                                   FILE_FLAG_BACKUP_SEMANTICS));
+    if (!named.valid()) return failure(fs_call::info, path);
+    return info_of(named.get(), fs_call::info, path);
+  }
+
+  fs_result<std::filesystem::path> resolve(const std::filesystem::path& path) override {
+    return path;
+  }
+
+  fs_status may_write(const std::filesystem::path& path) override {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return failure(fs_call::may_write, path);
+    if (auto refused = refusal_by(attributes, true, fs_call::may_write, path)) return *refused;
+    return {};
+  }
+
+  // Replacing a file, ReplaceFileW keeps its attributes; it is tried only once no other
+  // program holds that file without delete sharing, as a failed ReplaceFileW may leave a
+  // file of its own behind (Wine's does). It has no write-through of its own: the file
+  // is flushed after it, as MOVEFILE_WRITE_THROUGH flushes a move.
+  fs_status rename(const std::filesystem::path& from, const std::filesystem::path& to,
+                   rename_mode mode) override {
+    bool replaced = false;
+    for (int attempt = 1;; ++attempt) {
+      const DWORD error = move(from, to, mode, replaced);
+      if (error == 0) break;
+      if (!try_again(error, attempt)) return failure(fs_call::rename, to, error);
+    }
+    if (replaced) {
+      handle_owner moved(open_handle(to, GENERIC_WRITE, OPEN_EXISTING));
+      if (moved.valid()) FlushFileBuffers(moved.get());
+    }
+    return {};
+  }
+
+  // ReplaceFileW where `to` is there and is to be replaced (`replaced` says so), else
+  // MoveFileExW; the error that stopped it, or 0.
+  static DWORD move(const std::filesystem::path& from, const std::filesystem::path& to,
+                    rename_mode mode, bool& replaced) {
+    replaced = false;
+    if (mode == rename_mode::replacing && GetFileAttributesW(to.c_str()) != INVALID_FILE_ATTRIBUTES) {
+      handle_owner probe(open_handle(to, GENERIC_READ | DELETE, OPEN_EXISTING));
+      if (!probe.valid()) return GetLastError();
+      probe.close();
+      if (!ReplaceFileW(full_name(to).c_str(), full_name(from).c_str(), nullptr,
+                        REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
+        return GetLastError();
+      }
+      replaced = true;
+      return 0;
+    }
+    const DWORD how =
+        MOVEFILE_WRITE_THROUGH | (mode == rename_mode::replacing ? MOVEFILE_REPLACE_EXISTING : 0);
+    return MoveFileExW(from.c_str(), to.c_str(), how) ? 0 : GetLastError();
+  }
+
+  // A file that this process holds open is removed when its last handle is closed; its
+  // name may stay until then.
+  fs_status remove(const std::filesystem::path& path) override {
+    if (!DeleteFileW(path.c_str())) return failure(fs_call::remove, path);
+    return {};
+  }
+
+  // NTFS keeps the names in a folder in its journal, which a file's flush and a move's
+  // write-through bring to the disk.
+  fs_status sync_folder(const std::filesystem::path&) override { return {}; }
+};
+
+}  // namespace
+
+// The system's words, converted from UTF-16 to UTF-8, without the line break they end in.
+std::string fs_error_message(const fs_error& error) {
+  if (error.system_code == 0) return {};
+  wchar_t words[512];
+  DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                static_cast<DWORD>(error.system_code), 0, words,
+                                static_cast<DWORD>(std::size(words)), nullptr);
+  while (length > 0 && (words[length - 1] == L'\n' || words[length - 1] == L'\r' ||
+                        words[length - 1] == L' ' || words[length - 1] == L'.')) {
+    --length;
+  }
+  if (length == 0) return {};
+  const int size = WideCharToMultiByte(CP_UTF8, 0, words, static_cast<int>(length), nullptr, 0,
+                                       nullptr, nullptr);
+  std::string text(static_cast<std::size_t>(std::max(size, 0)), '\0');
+  if (size > 0) {
+    WideCharToMultiByte(CP_UTF8, 0, words, static_cast<int>(length), text.data(), size, nullptr,
+                        nullptr);
+  }
+  return text;
+}
+
+file_system& system_files() {
+  static win32_file_system files;
+  return files;
+}
