@@ -145,7 +145,14 @@ TEST_F(MemoryFileSystem, ALockHeldByAnotherOpenFileMakesTheTryFailBusy) {
   EXPECT_TRUE(second->lock(lock_kind::exclusive, lock_wait::try_once));
   first = open_file(disk_, "d/old.txt", open_mode::read);
   EXPECT_EQ(first->lock(lock_kind::shared, lock_wait::wait).error().kind, fs_errc::busy);
-  second.reset();  // a file let go of closes and lets its lock go
+  // A duplicate holds the lock with its original: it goes when both are closed.
+  fs_result<std::unique_ptr<fs_file>> copy = second->duplicate();
+  ASSERT_TRUE(copy);
+  ASSERT_TRUE(second->close());
+  EXPECT_EQ(first->lock(lock_kind::shared, lock_wait::try_once).error().kind, fs_errc::busy);
+  ASSERT_TRUE((*copy)->cut(3));
+  EXPECT_EQ(disk_.content("d/old.txt"), "012");
+  copy->reset();  // a handle let go of closes
   EXPECT_TRUE(first->lock(lock_kind::shared, lock_wait::try_once));
 }
 

@@ -38,6 +38,7 @@ std::string call_name(fs_call call) {
     case fs_call::lock: return "lock";
     case fs_call::cut: return "cut";
     case fs_call::close: return "close";
+    case fs_call::duplicate: return "duplicate";
     case fs_call::resolve: return "resolve";
     case fs_call::may_write: return "may_write";
     case fs_call::create_temporary: return "create_temporary";
@@ -90,6 +91,12 @@ class faulty_file_system::faulty_file final : public fs_file {
     fs_status closed = file_->close();
     if (said.error) return *said.error;
     return closed;
+  }
+  fs_result<std::unique_ptr<fs_file>> duplicate() override {
+    if (verdict said = files_.enter(fs_call::duplicate, path_); said.error) return *said.error;
+    fs_result<std::unique_ptr<fs_file>> copy = file_->duplicate();
+    if (!copy) return copy;
+    return files_.wrap(std::move(*copy), path_);
   }
 
  private:

@@ -84,27 +84,38 @@ std::string folder_key(const fs::path& folder) {
   return key.empty() ? "." : key;
 }
 
+// What the handles of one open file share: the file, the lock and the position.
+struct open_description {
+  std::shared_ptr<memory_file_system::inode> node;
+  fs::path path;
+  std::uint64_t id = 0;       // the lock's holder
+  std::uint64_t session = 0;  // the power cut it came before
+  bool readable = false;
+  bool writable = false;
+  bool at_end = false;        // writes go to the end, else to the position
+  std::uint64_t position = 0;
+  int handles = 0;
+};
+
 }  // namespace
 
 class memory_file_system::open_file final : public fs_file {
  public:
-  open_file(memory_file_system& files, std::shared_ptr<inode> node, fs::path path,
-            open_mode mode, std::uint64_t id)
-      : files_(files), node_(std::move(node)), path_(std::move(path)), id_(id),
-        session_(files.session_), readable_(mode != open_mode::append_only &&
-                                            mode != open_mode::overwrite),
-        writable_(mode != open_mode::read), at_end_(mode != open_mode::overwrite) {}
-  ~open_file() override { node_->release(id_); }
+  open_file(memory_file_system& files, std::shared_ptr<open_description> description)
+      : files_(files), open_(std::move(description)) {
+    ++open_->handles;
+  }
+  ~open_file() override { let_go(); }
 
   fs_result<std::size_t> read(std::span<char> into) override {
-    fs_result<std::size_t> taken = read_at(position_, into);
-    if (taken) position_ += *taken;
+    fs_result<std::size_t> taken = read_at(open_->position, into);
+    if (taken) open_->position += *taken;
     return taken;
   }
   fs_result<std::size_t> read_at(std::uint64_t offset, std::span<char> into) override {
     if (fs_status status = usable(fs_call::read); !status) return status.error();
-    if (!readable_) return error(fs_errc::other, fs_call::read, path_, EBADF);
-    const std::string& content = node_->content;
+    if (!open_->readable) return error(fs_errc::other, fs_call::read, open_->path, EBADF);
+    const std::string& content = open_->node->content;
     if (offset >= content.size()) return std::size_t{0};
     const std::size_t taken = std::min<std::size_t>(into.size(), content.size() - offset);
     std::memcpy(into.data(), content.data() + offset, taken);
@@ -112,69 +123,72 @@ class memory_file_system::open_file final : public fs_file {
   }
   fs_result<std::size_t> write(std::string_view bytes) override {
     if (fs_status status = usable(fs_call::write); !status) return status.error();
-    if (!writable_) return error(fs_errc::other, fs_call::write, path_, EBADF);
-    const std::uint64_t at = at_end_ ? node_->content.size() : position_;
-    node_->make({false, at, std::string(bytes)}, ++files_.clock_);
-    position_ = at + bytes.size();
+    if (!open_->writable) return error(fs_errc::other, fs_call::write, open_->path, EBADF);
+    const std::uint64_t at = open_->at_end ? open_->node->content.size() : open_->position;
+    open_->node->make({false, at, std::string(bytes)}, ++files_.clock_);
+    open_->position = at + bytes.size();
     return bytes.size();
   }
   fs_status sync(sync_kind) override {
     if (fs_status status = usable(fs_call::sync); !status) return status;
-    node_->durable = node_->content;
-    node_->unsynced.clear();
+    open_->node->durable = open_->node->content;
+    open_->node->unsynced.clear();
     return {};
   }
   fs_result<fs_info> info() override {
     if (fs_status status = usable(fs_call::info); !status) return status.error();
-    return node_->describe();
+    return open_->node->describe();
   }
   fs_status lock(lock_kind kind, lock_wait) override {
     if (fs_status status = usable(fs_call::lock); !status) return status;
-    const bool others_share =
-        std::any_of(node_->shared.begin(), node_->shared.end(),
-                    [this](std::uint64_t holder) { return holder != id_; });
-    if ((node_->exclusive != 0 && node_->exclusive != id_) ||
+    inode& node = *open_->node;
+    const std::uint64_t id = open_->id;
+    const bool others_share = std::any_of(node.shared.begin(), node.shared.end(),
+                                          [id](std::uint64_t holder) { return holder != id; });
+    if ((node.exclusive != 0 && node.exclusive != id) ||
         (kind == lock_kind::exclusive && others_share)) {
-      return error(fs_errc::busy, fs_call::lock, path_, EWOULDBLOCK);
+      return error(fs_errc::busy, fs_call::lock, open_->path, EWOULDBLOCK);
     }
-    node_->release(id_);
+    node.release(id);
     if (kind == lock_kind::exclusive) {
-      node_->exclusive = id_;
+      node.exclusive = id;
     } else {
-      node_->shared.insert(id_);
+      node.shared.insert(id);
     }
     return {};
   }
   fs_status cut(std::uint64_t length) override {
     if (fs_status status = usable(fs_call::cut); !status) return status;
-    if (!writable_) return error(fs_errc::other, fs_call::cut, path_, EINVAL);
-    node_->make({true, length, {}}, ++files_.clock_);
+    if (!open_->writable) return error(fs_errc::other, fs_call::cut, open_->path, EINVAL);
+    open_->node->make({true, length, {}}, ++files_.clock_);
     return {};
   }
   fs_status close() override {
     fs_status status = usable(fs_call::close);
-    closed_ = true;
-    node_->release(id_);
+    let_go();
     return status;
+  }
+  fs_result<std::unique_ptr<fs_file>> duplicate() override {
+    if (fs_status status = usable(fs_call::duplicate); !status) return status.error();
+    return std::unique_ptr<fs_file>(std::make_unique<open_file>(files_, open_));
   }
 
  private:
-  // A file closed, or open from before a power cut, fails every call.
+  // A handle closed, or open from before a power cut, fails every call.
   fs_status usable(fs_call call) const {
-    if (closed_) return error(fs_errc::other, call, path_, EBADF);
-    if (session_ != files_.session_) return error(fs_errc::other, call, path_, EIO);
+    if (closed_) return error(fs_errc::other, call, open_->path, EBADF);
+    if (open_->session != files_.session_) return error(fs_errc::other, call, open_->path, EIO);
     return {};
+  }
+  // Closes the handle; the last of an open file lets its lock go.
+  void let_go() {
+    if (closed_) return;
+    closed_ = true;
+    if (--open_->handles == 0) open_->node->release(open_->id);
   }
 
   memory_file_system& files_;
-  std::shared_ptr<inode> node_;
-  fs::path path_;
-  std::uint64_t id_;
-  std::uint64_t session_;
-  bool readable_;
-  bool writable_;
-  bool at_end_;  // writes go to the end, else to the position
-  std::uint64_t position_ = 0;
+  std::shared_ptr<open_description> open_;
   bool closed_ = false;
 };
 
@@ -203,7 +217,15 @@ std::shared_ptr<memory_file_system::inode> memory_file_system::new_inode() {
 
 std::unique_ptr<fs_file> memory_file_system::open_inode(std::shared_ptr<inode> node,
                                                         const fs::path& path, open_mode mode) {
-  return std::make_unique<open_file>(*this, std::move(node), path, mode, next_file_++);
+  auto description = std::make_shared<open_description>();
+  description->node = std::move(node);
+  description->path = path;
+  description->id = next_file_++;
+  description->session = session_;
+  description->readable = mode != open_mode::append_only && mode != open_mode::overwrite;
+  description->writable = mode != open_mode::read;
+  description->at_end = mode != open_mode::overwrite;
+  return std::make_unique<open_file>(*this, std::move(description));
 }
 
 fs_result<std::unique_ptr<fs_file>> memory_file_system::open(const fs::path& path,
