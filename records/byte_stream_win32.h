@@ -4,6 +4,7 @@
 #ifndef RECORDS_BYTE_STREAM_WIN32_H_
 #define RECORDS_BYTE_STREAM_WIN32_H_
 
+#include <filesystem>
 #include <utility>
 
 #include <windows.h>

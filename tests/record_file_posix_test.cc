@@ -1,10 +1,15 @@
 // The record file on a POSIX system: the permission bits and the umask, symbolic links,
 // and files and directories that permissions keep from being read or written (as an
 // ordinary user whose own they are: a suite run as root acts as "nobody" for these).
+#include <chrono>
+#include <cstring>
+#include <future>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -131,6 +136,55 @@ TEST_F(RecordFile, ReadOnlyDirectoryFailsTheReplacingWriterAndKeepsTheFile) {
   EXPECT_FALSE(written);
   EXPECT_EQ(content(), "1 c1 Old 1 1 1 1\n");
   EXPECT_EQ(entries(), std::set<std::string>{"student.txt"});
+}
+
+// A load waits while another program holds the file's lock to write it, so that it never
+// takes in half a batch: here the second record is half written when the load starts.
+TEST_F(RecordFile, LoadWaitsForAWriterThatHoldsTheLock) {
+  const std::string whole = "1 c1 a 8 0 9 0 2 c2 b 8 0 9 0\n";
+  const std::size_t half = whole.find(" 2 c2") + 5;
+  write_content(whole.substr(0, half));
+  int writer = ::open(file().c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(::flock(writer, LOCK_EX), 0);
+  std::future<std::vector<student10>> loaded =
+      std::async(std::launch::async, [this] { return load(); });
+  // Time for a load that does not wait to read the half record.
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const std::string rest = whole.substr(half);
+  EXPECT_EQ(::write(writer, rest.data(), rest.size()), static_cast<ssize_t>(rest.size()));
+  ::close(writer);
+  EXPECT_EQ(loaded.get(), (std::vector<student10>{make10(1, "c1", "a", 8, 0, 9, 0),
+                                                  make10(2, "c2", "b", 8, 0, 9, 0)}));
+}
+
+// A writer that fails says which call failed on which file, and why; so does the
+// write-back of a list whose load could not read the file.
+TEST_F(RecordFile, FailedWritersOverADirectorySayWhy) {
+  fs::create_directory(file());
+  struct why_case {
+    const char* what;
+    fs_status status;
+    fs_errc kind;
+    fs_call call;
+  };
+  loaded_records loaded = student_load(dir_);
+  const why_case cases[] = {
+      {"append", student_write(list_of<student>({make(1, 1, "a", 1, 1, 1, 1)}), dir_),
+       fs_errc::is_directory, fs_call::open},
+      {"replace", student_file(record_list<student10>(), dir_), fs_errc::is_directory,
+       fs_call::open},
+      {"write-back", student_write_back(loaded.list, dir_, loaded.file), fs_errc::not_regular,
+       fs_call::open},
+  };
+  for (const why_case& c : cases) {
+    ASSERT_FALSE(c.status) << c.what;
+    EXPECT_EQ(c.status.error().kind, c.kind) << c.what;
+    EXPECT_EQ(c.status.error().call, c.call) << c.what;
+    EXPECT_EQ(c.status.error().path, file()) << c.what;
+  }
+  EXPECT_EQ(fs_error_message(cases[0].status.error()), std::strerror(EISDIR));
+  EXPECT_TRUE(fs::is_directory(file()));
 }
 
 }  // namespace

@@ -514,4 +514,27 @@ TEST_F(RecordFile, MissingDirectoryFailsEveryWriter) {
   EXPECT_TRUE(records_of(studebt_open(nowhere)).empty());
 }
 
+// A writer that fails says which call failed on which file, and why.
+TEST_F(RecordFile, FailedWritersSayWhy) {
+  const fs::path nowhere = dir_ / "missing";
+  const fs_status appended = student_write(list_of<student>({make(1, 1, "a", 1, 1, 1, 1)}), nowhere);
+  ASSERT_FALSE(appended);
+  EXPECT_EQ(appended.error().kind, fs_errc::not_found);
+  EXPECT_EQ(appended.error().call, fs_call::open);
+  EXPECT_EQ(appended.error().path, nowhere / "student.txt");
+  const fs_status replaced = student_file(record_list<student10>(), nowhere);
+  ASSERT_FALSE(replaced);
+  EXPECT_EQ(replaced.error().kind, fs_errc::not_found);
+  EXPECT_EQ(replaced.error().call, fs_call::create_temporary);
+
+  write_content("1 c1 a 1 1 1 1\n");
+  loaded_records loaded = student_load(dir_);
+  write_content("2 c2 b 2 2 2 2\n");
+  const fs_status written_back = student_write_back(loaded.list, dir_, loaded.file);
+  ASSERT_FALSE(written_back);
+  EXPECT_EQ(written_back.error().kind, fs_errc::changed);
+  EXPECT_EQ(written_back.error().path, file());
+  EXPECT_EQ(content(), "2 c2 b 2 2 2 2\n");
+}
+
 }  // namespace
