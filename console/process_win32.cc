@@ -2,13 +2,13 @@
 // ends the program), a standard stream that is missing reads as at its end and fails
 // every write, and files are handles that never take a standard stream's place. What
 // needs setting up is a console control handler: Ctrl-C and Ctrl-Break end the program as
-// Windows ends it, but only once a file being written is whole again; the console window
-// closed, a log-off or a shut-down end the input as its end would, and the program leaves
-// as it does then, within the few seconds Windows gives it.
+// Windows ends it, once a file being written is whole again (the handler that
+// records/interruptions_win32.cc sets waits for that before this one runs); the console
+// window closed, a log-off or a shut-down end the input as its end would, and the program
+// leaves as it does then, within the few seconds Windows gives it.
 #include "console/process.h"
 
 #include "records/byte_stream_win32.h"
-#include "records/file_safety_win32.h"
 
 namespace {
 
@@ -16,7 +16,6 @@ BOOL WINAPI on_control(DWORD event) {
   switch (event) {
     case CTRL_C_EVENT:
     case CTRL_BREAK_EVENT:
-      write_sections_close();
       return FALSE;  // Windows' own handler ends the program
     case CTRL_CLOSE_EVENT:
     case CTRL_LOGOFF_EVENT:

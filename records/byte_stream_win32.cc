@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -134,12 +136,6 @@ class console_source final : public byte_source {
 };
 
 }  // namespace
-
-unique_handle file_open(const std::filesystem::path& path, DWORD access, DWORD disposition) {
-  return unique_handle(CreateFileW(path.c_str(), access,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                   disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
-}
 
 std::size_t handle_source::read(char* buffer, std::size_t size) {
   DWORD got = 0;

@@ -1,47 +1,11 @@
-// The byte streams on Windows: a file handle read as a byte_source or written as a
-// byte_sink, and a handle that closes itself. The Windows forms of the record file's
-// writers build on them.
+// The byte streams on Windows: a handle of a standard stream read as a byte_source or
+// written as a byte_sink, and the end put to standard input from another thread.
 #ifndef RECORDS_BYTE_STREAM_WIN32_H_
 #define RECORDS_BYTE_STREAM_WIN32_H_
-
-#include <filesystem>
-#include <utility>
 
 #include <windows.h>
 
 #include "records/byte_stream.h"
-
-// A file handle that closes itself.
-class unique_handle {
- public:
-  explicit unique_handle(HANDLE handle = INVALID_HANDLE_VALUE) : handle_(handle) {}
-  unique_handle(unique_handle&& other) noexcept
-      : handle_(std::exchange(other.handle_, INVALID_HANDLE_VALUE)) {}
-  unique_handle& operator=(unique_handle&& other) noexcept {
-    if (this != &other) {
-      close();
-      handle_ = std::exchange(other.handle_, INVALID_HANDLE_VALUE);
-    }
-    return *this;
-  }
-  ~unique_handle() {
-    if (valid()) CloseHandle(handle_);
-  }
-  bool valid() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
-  HANDLE get() const { return handle_; }
-  // Closes now; false when the close reports an error.
-  bool close() {
-    HANDLE handle = std::exchange(handle_, INVALID_HANDLE_VALUE);
-    return handle == INVALID_HANDLE_VALUE || handle == nullptr || CloseHandle(handle);
-  }
-
- private:
-  HANDLE handle_;
-};
-
-// Opens `path` with CreateFileW, letting every other program go on reading, writing,
-// renaming and deleting it; not valid when it cannot be opened (GetLastError says why).
-unique_handle file_open(const std::filesystem::path& path, DWORD access, DWORD disposition);
 
 // A handle that the caller owns. Bytes pass unchanged: "\n" stays "\n".
 class handle_source final : public byte_source {

@@ -214,6 +214,16 @@ class win32_file final : public fs_file {
     return {};
   }
 
+  // DuplicateHandle: the same open file, whose lock goes when the last handle of it does.
+  fs_result<std::unique_ptr<fs_file>> duplicate() override {
+    HANDLE copy = INVALID_HANDLE_VALUE;
+    if (!DuplicateHandle(GetCurrentProcess(), handle_.get(), GetCurrentProcess(), &copy, 0, FALSE,
+                         DUPLICATE_SAME_ACCESS)) {
+      return failure(fs_call::duplicate, path_);
+    }
+    return std::unique_ptr<fs_file>(std::make_unique<win32_file>(copy, path_, at_end_, writes_));
+  }
+
   fs_status close() override {
     if (!handle_.close()) return failure(fs_call::close, path_);
     return {};
