@@ -156,6 +156,8 @@ fs_result<journal_recovery> journal_recover(file_system& fs, const std::filesyst
     case found_kind::left_alone:
       return journal_recovery{size, true, false};
     case found_kind::left_alone_here:
+      // Its owner's next program would cut the file back: nothing may be added meanwhile.
+      if (writable) return fs_error{fs_errc::access_denied, fs_call::remove, journal, 0};
       return journal_recovery{size, false, false};
     case found_kind::torn:
       // It guards nothing; should it not go, the append goes on without a journal.
@@ -171,7 +173,8 @@ fs_result<journal_recovery> journal_recover(file_system& fs, const std::filesyst
     if (fs_status status = writable->cut(length); !status) return status.error();
     if (fs_status status = writable->sync(sync_kind::data); !status) return status.error();
   }
-  return journal_recovery{length, remove_journal(fs, journal).ok(), cut};
+  if (fs_status removed = remove_journal(fs, journal); !removed) return removed.error();
+  return journal_recovery{length, true, cut};
 }
 
 fs_result<append_journal> append_journal::begin(file_system& fs, const std::filesystem::path& path,
@@ -203,6 +206,9 @@ append_journal::append_journal(append_journal&& other) noexcept
     : fs_(other.fs_), path_(std::move(other.path_)), active_(std::exchange(other.active_, false)) {}
 
 fs_status append_journal::end() {
-  if (!std::exchange(active_, false)) return {};
-  return remove_journal(*fs_, path_);
+  if (!active_) return {};
+  fs_status removed = fs_->remove(path_);
+  if (!removed && removed.error().kind != fs_errc::not_found) return removed;
+  active_ = false;  // gone, if not yet for good: the next end() has nothing to do
+  return fs_->sync_folder(folder_of(path_));
 }

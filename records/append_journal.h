@@ -59,9 +59,8 @@ struct journal_recovery {
   // Where the file's content ends: its length, or the recorded length of a journal for it
   // that is still there.
   std::uint64_t length = 0;
-  // No journal is left that a program would take to cut this file: it may be written.
-  // False while a journal for it stays (this program may not cut the file or remove the
-  // journal), and while one for it stays that its owner's programs would honour.
+  // No journal is left that a program would take to cut this file. False only for a
+  // program that may not change the file, while such a journal stays.
   bool clear = true;
   // The file was cut back: what was seen of it (its length, its times) is no longer so.
   bool cut = false;
@@ -70,8 +69,10 @@ struct journal_recovery {
 // Finishes an interrupted append of the file at `path` (links already followed), whose
 // lock the caller holds and which is as `file_info` says. `writable` is the locked file
 // when this program may change it, else null: then nothing is cut or removed, and the
-// content ends at the recorded length. An error when the file could not be cut back or
-// synced, or the journal not read: the file is then not to be trusted or written.
+// content ends at the recorded length. With `writable`, an error means that the file is
+// not to be written: it could not be cut back or synced, the journal could not be read or
+// removed, or another user's journal for it stays, which that user's next program would
+// take to cut the file.
 fs_result<journal_recovery> journal_recover(file_system& fs, const std::filesystem::path& path,
                                             const fs_info& file_info, fs_file* writable);
 
@@ -98,7 +99,7 @@ class append_journal {
   // Removes the journal and brings that to the disk: called once the batch is on the disk,
   // or once a failed batch is cut back off. An error means that the journal may still be
   // there (or come back after a power cut): the batch must then be cut off, as when it
-  // failed, and is not saved.
+  // failed, and is not saved. A removal that failed is tried again by the next call.
   fs_status end();
 
  private:

@@ -41,3 +41,9 @@ interruption_hold::~interruption_hold() {
   ReleaseSRWLockExclusive(&guard);
   WakeAllConditionVariable(&released);
 }
+
+// Outside every hold an interruption ends the program at once, also while it waits for a
+// lock: nothing is being written then.
+interruptible_wait::interruptible_wait() = default;
+interruptible_wait::~interruptible_wait() = default;
+bool interruptible_wait::interrupted() const { return false; }

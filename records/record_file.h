@@ -67,9 +67,11 @@ fs_status student_file(const record_list<student10>& list, const std::filesystem
 // changed, replaced, created or removed it since: fs_errc::changed); else as
 // student_file(). `state` is updated as there.
 //
-// A list that is `unchanged` since it was loaded from a file in the written form is not
-// written when the file, looked at under the appenders' lock, is still as `state` saw it:
-// it already holds those bytes. That succeeds and writes nothing, so it cannot fail.
+// A list that is `unchanged` since it was loaded has nothing to save: it is not written
+// when the file, looked at under the lock, is no longer as `state` saw it (another
+// program's records stay), nor when it is still as seen and was in the written form (it
+// holds those bytes already). That succeeds and writes nothing, so it cannot fail. Only
+// an unchanged list whose file could not be read fails, as above.
 enum class list_edits { unchanged, changed };
 fs_status student_write_back(const record_list<student10>& list, const std::filesystem::path& dir,
                              record_file_state& state, list_edits edits = list_edits::changed,

@@ -209,7 +209,7 @@ loaded_records student_load(const std::filesystem::path& dir, file_system& fs) {
       state.seen = file_sighting::present(file.identity);
       break;
   }
-  file_source source(*file.file);
+  file_source source(*file.file, file.length);
   token_reader tokens(source);
   // Whether the file holds the bytes that writing the list back would give, told while
   // it is read: each record in the written form, the first at the start of the file, each
