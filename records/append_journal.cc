@@ -183,7 +183,7 @@ fs_result<append_journal> append_journal::begin(file_system& fs, const std::file
   fs_result<std::unique_ptr<fs_file>> opened = fs.open(journal, open_mode::create_new);
   if (!opened) {
     const fs_errc kind = opened.error().kind;
-    if (kind == fs_errc::exists || kind == fs_errc::access_denied) {
+    if (kind == fs_errc::exists || kind == fs_errc::access_denied || kind == fs_errc::link_loop) {
       return append_journal(fs, std::move(journal), false);
     }
     return opened.error();
