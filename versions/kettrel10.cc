@@ -25,6 +25,12 @@ struct session10 {
   list_edits edits = list_edits::unchanged;
 };
 
+// Whether a wait for the file's lock was interrupted: the operator or the system asked the
+// program to end, which it does once it has said so.
+bool interrupted(const fs_status& status) {
+  return !status.ok() && status.error().kind == fs_errc::interrupted;
+}
+
 // Choice 1: the new batch replaces the file's content. When memory runs out during the
 // entry the program ends with status 1 and leaves the file as it was: the batch was not
 // ended, and a part of it is not to take the place of the whole file.
@@ -37,8 +43,9 @@ menu_step enter_records(session10& s) {
   if (batch.records.empty()) return kGoOn;  // the input ended before a record was complete
   s.list = std::move(batch.records);
   s.edits = list_edits::changed;
-  s.io.print(student_file(*s.list, s.dir, &s.file, s.fs) ? texts::kEntrySaved : texts::kFileError);
-  return kGoOn;
+  const fs_status saved = student_file(*s.list, s.dir, &s.file, s.fs);
+  s.io.print(saved ? texts::kEntrySaved : texts::kFileError);
+  return interrupted(saved) ? 1 : kGoOn;
 }
 
 // Choice 0: the current list, if any, is written back over the file, unless another
@@ -58,6 +65,10 @@ menu_step leave(session10& s) {
 template <auto Operation, list_edits Edits = list_edits::unchanged>
 menu_step reloading(session10& s) {
   loaded_records loaded = student_load(s.dir, s.fs);
+  if (interrupted(loaded.file.error)) {
+    s.io.print(texts::kFileError);
+    return 1;
+  }
   s.list = std::move(loaded.list);
   s.file = loaded.file;
   s.edits = Edits;

@@ -218,8 +218,9 @@ TEST_F(RecordFileFaults, ConcurrentAppendersOnAFillingDiskKeepEachOthersBatches)
   EXPECT_LT(read_file(disk / "student.txt").size(), 6u << 20);
 }
 
-// SIGINT, SIGTERM, SIGHUP or SIGQUIT at many moments around the append: the file holds
-// the whole batch or none of it, and ends in a line break.
+// SIGINT, SIGTERM, SIGHUP or SIGQUIT at many moments around the append, some of them
+// while the batch is being written: the file holds the whole batch or none of it, and
+// ends in a line break.
 TEST_F(RecordFileFaults, SignalDuringAnAppendLeavesTheBatchWholeOrAbsent) {
   constexpr int kRecords = 200000;
   std::string batch;
@@ -227,7 +228,7 @@ TEST_F(RecordFileFaults, SignalDuringAnAppendLeavesTheBatchWholeOrAbsent) {
   const std::string before = "1 1 Old 8 0 9 0\n";
   const std::size_t prompts = gbk(support::menu() + support::entry_prompts(kRecords)).size();
   const int signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-  int whole = 0, absent = 0;
+  int whole = 0, absent = 0, mid_write = 0;
   // The program waits for the last answer of its batch; the signal comes at a moment
   // after it, while the batch is being written or around that.
   const std::string last_answers = "0\n0\n";
@@ -245,7 +246,11 @@ TEST_F(RecordFileFaults, SignalDuringAnAppendLeavesTheBatchWholeOrAbsent) {
     }
     std::this_thread::sleep_for(std::chrono::microseconds(moment * 100));
     program.send_signal(signals[moment % 4]);
+    // The journal is there from before the batch's first byte until it is synced: the
+    // signal came while the batch was being written.
+    if (fs::exists(dir_ / "student.txt-journal")) ++mid_write;
     program.finish(hang_guard());
+    EXPECT_EQ(support::strays(dir_), std::vector<std::string>{}) << "moment " << moment;
     std::string after = read_file(file());
     if (after == before + batch) {
       ++whole;
@@ -257,6 +262,8 @@ TEST_F(RecordFileFaults, SignalDuringAnAppendLeavesTheBatchWholeOrAbsent) {
   }
   RecordProperty("whole", whole);
   RecordProperty("absent", absent);
+  RecordProperty("mid_write", mid_write);
+  EXPECT_GT(mid_write, 0) << "no signal landed while the batch was being written";
 }
 
 // The entry message is printed only after the batch is written and synced.
@@ -347,15 +354,32 @@ TEST_F(RecordFileFaults, FailedCreatorKeepsTheBatchOfAnotherWhoLockedFirst) {
 
 // An interruption while the program waits for another's lock ends the wait: nothing of
 // the batch is written, the program says "error!" and fails, without waiting for the lock.
+// kettrel10 ends so too, waiting to load or to write.
 TEST_F(RecordFileFaults, InterruptionWhileWaitingForTheLockEndsTheAppend) {
   const std::string before = "1 1 Old 8 0 9 0\n";
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
-    SCOPED_TRACE(strsignal(signal));
+  struct wait_case {
+    std::string program;
+    int signal;
+    std::string input;
+    std::string output;
+  };
+  const wait_case cases[] = {
+      {"ambrit30", SIGINT, batch_input(6, 2), failed_entry_output(2)},
+      {"ambrit30", SIGTERM, batch_input(6, 2), failed_entry_output(2)},
+      {"ambrit30", SIGHUP, batch_input(6, 2), failed_entry_output(2)},
+      {"kettrel20", SIGTERM, batch_input(6, 2), failed_entry_output(2)},
+      {"kettrel10", SIGTERM, "9\n0\n", gbk(support::menu() + support::error)},
+      {"kettrel10", SIGINT, "1\n9 c9 New 8 0 9 0 0\n0\n",
+       gbk(support::menu() + support::entry_prompts(1) + support::error)},
+  };
+  for (const wait_case& c : cases) {
+    SCOPED_TRACE(c.program + ", " + strsignal(c.signal));
+    const int signal = c.signal;
     write_file(file(), before);
     std::optional<held_lock> lock;
     lock.emplace(file());
-    support::child program(run("ambrit30"));
-    program.send(batch_input(6, 2));
+    support::child program(run(c.program));
+    program.send(c.input);
     const auto guard = hang_guard();
     while (waiting_locks(lock->inode()) < 1 && std::chrono::steady_clock::now() < guard) {
       program.pump(std::chrono::steady_clock::now() + 1ms);
@@ -366,7 +390,7 @@ TEST_F(RecordFileFaults, InterruptionWhileWaitingForTheLockEndsTheAppend) {
     const support::run_status status = program.finish(std::chrono::steady_clock::now() + 10s);
     lock.reset();
     EXPECT_EQ(status, 1);
-    EXPECT_EQ(program.output(), failed_entry_output(2));
+    EXPECT_EQ(program.output(), c.output);
     EXPECT_EQ(read_file(file()), before);
     EXPECT_EQ(support::strays(dir_), std::vector<std::string>{});
   }
