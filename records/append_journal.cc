@@ -177,6 +177,14 @@ fs_result<journal_recovery> journal_recover(file_system& fs, const std::filesyst
   return journal_recovery{length, true, cut};
 }
 
+fs_status journal_forget(file_system& fs, const std::filesystem::path& path) {
+  const std::filesystem::path journal = journal_path(path);
+  fs_result<fs_info> found = fs.info(journal);
+  if (!found) return found.error().kind == fs_errc::not_found ? fs_status() : found.status();
+  if (found->what != fs_info::kind::regular || found->owner != fs.user()) return {};
+  return remove_journal(fs, journal);
+}
+
 fs_result<append_journal> append_journal::begin(file_system& fs, const std::filesystem::path& path,
                                                 const fs_info& file_info) {
   std::filesystem::path journal = journal_path(path);

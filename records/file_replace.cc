@@ -127,6 +127,9 @@ fs_status file_replace(const std::filesystem::path& link, const byte_writer& wri
     return fs_error{fs_errc::unreadable, fs_call::read, path, 0};
   }
 
+  if (!exists) {
+    if (fs_status forgotten = journal_forget(fs, path); !forgotten) return forgotten;
+  }
   fs_result<fs_temporary> temporary = fs.create_temporary(path, exists ? &old.info : nullptr);
   if (!temporary) return temporary.error();
   fs_file& file = *temporary->file;

@@ -188,7 +188,9 @@ TEST_P(AppendCutShort, PowerCutAtAnyCallLeavesTheBatchWholeOrAbsent) {
       std::optional<bool> found = next_finds_batch(files, disk, GetParam());
       if (!found) continue;
       ++(*found ? whole : absent);
-      if (reported) EXPECT_TRUE(*found) << "a batch reported saved is gone";
+      if (reported) {
+        EXPECT_TRUE(*found) << "a batch reported saved is gone";
+      }
       EXPECT_EQ(disk.names("."), std::vector<std::string>{"student.txt"});
     }
   }
@@ -217,7 +219,9 @@ TEST_P(AppendCutShort, FailureOfAnyCallLeavesTheBatchWholeAndReportedOrAbsent) {
       EXPECT_EQ(disk.names("."), std::vector<std::string>{"student.txt"});
       files.clear();
       std::optional<bool> found = next_finds_batch(files, disk, GetParam());
-      if (found) EXPECT_EQ(*found, reported);
+      if (found) {
+        EXPECT_EQ(*found, reported);
+      }
     }
   }
 }
@@ -353,7 +357,9 @@ TEST(AppendJournal, OnlyTheJournalOfThisFileByItsOwnerOrThisUserCutsIt) {
         EXPECT_EQ(disk.content(kFile), c.honoured ? old : old + part);
       }
       EXPECT_EQ(disk.content(kJournal).has_value(), !c.honoured);
-      if (!c.honoured) EXPECT_EQ(disk.content(kJournal), journal);
+      if (!c.honoured) {
+        EXPECT_EQ(disk.content(kJournal), journal);
+      }
     }
   }
 }
@@ -370,6 +376,17 @@ TEST(AppendJournal, TornJournalIsRemovedAndCutsNothing) {
   EXPECT_TRUE(student_write(list_of(kOne), ".", disk));
   EXPECT_EQ(disk.content(kFile), old + lines_of(kOne));
   EXPECT_EQ(disk.names("."), std::vector<std::string>{"student.txt"});
+}
+
+// A journal left for a file that is gone since is removed before a new file takes the
+// name, which could take the old one's identity too and be cut by it.
+TEST(AppendJournal, JournalOfAFileGoneIsRemovedBeforeANewFileTakesItsName) {
+  memory_file_system disk;
+  disk.put(kJournal, journal_encode({1, 1, 0}));
+  const std::vector<student10> records = {make10(9, "c9", "New", 8, 0, 9, 0)};
+  EXPECT_TRUE(student_file(list_of(records), ".", nullptr, disk));
+  EXPECT_EQ(disk.names("."), std::vector<std::string>{"student.txt"});
+  EXPECT_EQ(disk.content(kFile), "9 c9 New 8 0 9 0\n");
 }
 
 }  // namespace
