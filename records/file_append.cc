@@ -21,7 +21,8 @@ namespace {
 // regular file; anything else is opened for writing alone (a FIFO opened for reading as
 // well would take in the batch itself).
 // `mode` is set to the mode it was opened in.
-fs_result<std::unique_ptr<fs_file>> open_to_append(file_system& fs, const std::filesystem::path& path,
+fs_result<std::unique_ptr<fs_file>> open_to_append(file_system& fs,
+                                                   const std::filesystem::path& path,
                                                    open_mode& mode) {
   fs_result<fs_info> named = fs.info(path);
   if (named && named->what != fs_info::kind::regular) mode = open_mode::append_only;

@@ -123,7 +123,8 @@ fs_status file_replace(const std::filesystem::path& link, const byte_writer& wri
   if (exists) {
     if (fs_status allowed = fs.may_write(path); !allowed) return allowed;
   }
-  if (request.keep_from && (!exists || !old.readable || *request.keep_from > old.info.identity.size)) {
+  if (request.keep_from &&
+      (!exists || !old.readable || *request.keep_from > old.info.identity.size)) {
     return fs_error{fs_errc::unreadable, fs_call::read, path, 0};
   }
 
@@ -158,9 +159,8 @@ fs_status file_replace(const std::filesystem::path& link, const byte_writer& wri
   // which it no longer is, so that the next write-back refuses it rather than lose that
   // batch.
   file_identity identity = new_file->identity;
-  if (fs_result<fs_info> renamed = fs.info(path); renamed && renamed->identity.size == identity.size) {
-    identity = renamed->identity;
-  }
+  fs_result<fs_info> renamed = fs.info(path);
+  if (renamed && renamed->identity.size == identity.size) identity = renamed->identity;
   if (seen) *seen = file_sighting::present(identity);
   return {};
 }

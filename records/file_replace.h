@@ -1,13 +1,14 @@
 // Replacing a file's whole content so that the file holds either its old or its new
 // content at every moment, also when the process is killed or the system stops: the new
 // content is written beside the file, reaches the disk, and only then is renamed over the
-// file. The file keeps its permission bits, and its owner where the process may set it. A
-// symbolic link is followed to the file it leads to, as the appender follows it (not a
-// link planted in a shared sticky directory by another user; a dangling link's missing
-// file is created); what cannot be replaced by a rename, such as a device, is written in
-// place. The check against what was seen and the rename happen under the lock that
-// appending programs take, so no append lands in a file that is being replaced;
-// interruptions wait until the replacement is done or undone.
+// file. The new file is made like the old one as create_temporary() makes it (POSIX: the
+// permission bits, and the owner where the process may set it). A symbolic link is
+// followed to the file it leads to, as the appender follows it (not a link planted in a
+// shared sticky directory by another user; a dangling link's missing file is created);
+// what cannot be replaced by a rename, such as a device, is written in place. The check
+// against what was seen and the rename happen under the lock that appending programs
+// take, so no append lands in a file that is being replaced; interruptions wait until the
+// replacement is done or undone.
 #ifndef RECORDS_FILE_REPLACE_H_
 #define RECORDS_FILE_REPLACE_H_
 

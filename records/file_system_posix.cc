@@ -35,6 +35,18 @@ fs_error error_of(fs_call call, const std::filesystem::path& path, int code = er
   return {kind_of(code), call, path, code};
 }
 
+// What a call that answered `result` (-1 and errno on failure) did.
+fs_status status_of(int result, fs_call call, const std::filesystem::path& path) {
+  if (result < 0) return error_of(call, path);
+  return {};
+}
+
+// The bytes that a read or a write which answered `result` took.
+fs_result<std::size_t> count_of(ssize_t result, fs_call call, const std::filesystem::path& path) {
+  if (result < 0) return error_of(call, path);
+  return static_cast<std::size_t>(result);
+}
+
 // Makes `call` again while a signal interrupts it.
 template <class Call>
 auto uninterrupted(Call call) {
@@ -74,27 +86,21 @@ class posix_file final : public fs_file {
   }
 
   fs_result<std::size_t> read(std::span<char> into) override {
-    ssize_t got = uninterrupted([&] { return ::read(fd_, into.data(), into.size()); });
-    if (got < 0) return error_of(fs_call::read, path_);
-    return static_cast<std::size_t>(got);
+    return count_of(uninterrupted([&] { return ::read(fd_, into.data(), into.size()); }),
+                    fs_call::read, path_);
   }
   fs_result<std::size_t> read_at(std::uint64_t offset, std::span<char> into) override {
-    ssize_t got = uninterrupted(
-        [&] { return ::pread(fd_, into.data(), into.size(), static_cast<off_t>(offset)); });
-    if (got < 0) return error_of(fs_call::read, path_);
-    return static_cast<std::size_t>(got);
+    const auto at = static_cast<off_t>(offset);
+    return count_of(uninterrupted([&] { return ::pread(fd_, into.data(), into.size(), at); }),
+                    fs_call::read, path_);
   }
   fs_result<std::size_t> write(std::string_view bytes) override {
     ssize_t put = uninterrupted([&] { return ::write(fd_, bytes.data(), bytes.size()); });
-    if (put < 0) return error_of(fs_call::write, path_);
     if (put == 0 && !bytes.empty()) return fs_error{fs_errc::short_write, fs_call::write, path_, 0};
-    return static_cast<std::size_t>(put);
+    return count_of(put, fs_call::write, path_);
   }
   fs_status sync(sync_kind what) override {
-    if ((what == sync_kind::data ? ::fdatasync(fd_) : ::fsync(fd_)) != 0) {
-      return error_of(fs_call::sync, path_);
-    }
-    return {};
+    return status_of(what == sync_kind::data ? ::fdatasync(fd_) : ::fsync(fd_), fs_call::sync, path_);
   }
   fs_result<fs_info> info() override {
     struct stat status;
@@ -105,17 +111,14 @@ class posix_file final : public fs_file {
     const int how = (kind == lock_kind::shared ? LOCK_SH : LOCK_EX) |
                     (wait == lock_wait::try_once ? LOCK_NB : 0);
     // A wait that a signal interrupts fails: the caller decides whether to wait again.
-    if (::flock(fd_, how) != 0) return error_of(fs_call::lock, path_);
-    return {};
+    return status_of(::flock(fd_, how), fs_call::lock, path_);
   }
   fs_status cut(std::uint64_t length) override {
-    if (::ftruncate(fd_, static_cast<off_t>(length)) != 0) return error_of(fs_call::cut, path_);
-    return {};
+    return status_of(::ftruncate(fd_, static_cast<off_t>(length)), fs_call::cut, path_);
   }
   fs_status close() override {
     // Not made again on EINTR: the descriptor is gone either way.
-    if (::close(std::exchange(fd_, -1)) != 0) return error_of(fs_call::close, path_);
-    return {};
+    return status_of(::close(std::exchange(fd_, -1)), fs_call::close, path_);
   }
   fs_result<std::unique_ptr<fs_file>> duplicate() override {
     int copy = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
@@ -214,17 +217,13 @@ class posix_file_system final : public file_system {
   }
 
   fs_status may_write(const std::filesystem::path& path) override {
-    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
-      return error_of(fs_call::may_write, path);
-    }
-    return {};
+    return status_of(::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS), fs_call::may_write, path);
   }
 
   fs_status rename(const std::filesystem::path& from, const std::filesystem::path& to,
                    rename_mode mode) override {
     if (mode == rename_mode::replacing) {
-      if (::rename(from.c_str(), to.c_str()) != 0) return error_of(fs_call::rename, to);
-      return {};
+      return status_of(::rename(from.c_str(), to.c_str()), fs_call::rename, to);
     }
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return {};
     if (errno != EINVAL && errno != ENOSYS) return error_of(fs_call::rename, to);
@@ -235,8 +234,7 @@ class posix_file_system final : public file_system {
   }
 
   fs_status remove(const std::filesystem::path& path) override {
-    if (::unlink(path.c_str()) != 0) return error_of(fs_call::remove, path);
-    return {};
+    return status_of(::unlink(path.c_str()), fs_call::remove, path);
   }
 
   fs_status sync_folder(const std::filesystem::path& folder) override {
@@ -244,8 +242,7 @@ class posix_file_system final : public file_system {
     int fd = ::open(name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return error_of(fs_call::sync_folder, folder);
     posix_file opened(fd, folder);
-    if (::fsync(fd) != 0) return error_of(fs_call::sync_folder, folder);
-    return {};
+    return status_of(::fsync(fd), fs_call::sync_folder, folder);
   }
 
   std::uint64_t user() override { return ::geteuid(); }
