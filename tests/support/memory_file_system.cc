@@ -116,7 +116,7 @@ class memory_file_system::open_file final : public fs_file {
     if (fs_status status = usable(fs_call::read); !status) return status.error();
     if (!open_->readable) return error(fs_errc::other, fs_call::read, open_->path, EBADF);
     const std::string& content = open_->node->content;
-    if (offset >= content.size()) return std::size_t{0};
+    if (offset >= content.size() || into.empty()) return std::size_t{0};
     const std::size_t taken = std::min<std::size_t>(into.size(), content.size() - offset);
     std::memcpy(into.data(), content.data() + offset, taken);
     return taken;
