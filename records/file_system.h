@@ -8,6 +8,9 @@
 // Every open leaves a final symbolic link unfollowed (resolve() follows links by the
 // system's rules first), does not block on a FIFO without a peer, and is not inherited by
 // programs the process starts. Offsets and lengths are bytes from the file's start.
+// Windows follows a link in every call on a name, info() too, as its programs do; and an
+// open or a rename that another program refuses for a moment (it holds the file without
+// sharing, or is deleting it) is tried again there for about a second.
 #ifndef RECORDS_FILE_SYSTEM_H_
 #define RECORDS_FILE_SYSTEM_H_
 

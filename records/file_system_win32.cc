@@ -10,6 +10,7 @@
 #include "records/file_system.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -86,29 +87,17 @@ std::optional<fs_error> refusal_by(DWORD attributes, bool writes, fs_call call,
   return std::nullopt;
 }
 
-// A handle that closes itself.
-class handle_owner {
- public:
-  explicit handle_owner(HANDLE handle = INVALID_HANDLE_VALUE) : handle_(handle) {}
-  handle_owner(const handle_owner&) = delete;
-  handle_owner& operator=(const handle_owner&) = delete;
-  ~handle_owner() { close(); }
-  bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-  HANDLE get() const { return handle_; }
-  // Closes now; false when the close reports an error.
-  bool close() {
-    HANDLE handle = handle_;
-    handle_ = INVALID_HANDLE_VALUE;
-    return handle == INVALID_HANDLE_VALUE || CloseHandle(handle);
-  }
-
- private:
-  HANDLE handle_;
+// A handle that closes itself; empty where CreateFileW failed.
+struct handle_closer {
+  void operator()(HANDLE handle) const { CloseHandle(handle); }
 };
+using handle_owner = std::unique_ptr<void, handle_closer>;
 
-HANDLE open_handle(const std::filesystem::path& path, DWORD access, DWORD disposition,
-                   DWORD flags = FILE_ATTRIBUTE_NORMAL) {
-  return CreateFileW(path.c_str(), access, kShareAll, nullptr, disposition, flags, nullptr);
+handle_owner open_handle(const std::filesystem::path& path, DWORD access, DWORD disposition,
+                         DWORD flags = FILE_ATTRIBUTE_NORMAL) {
+  HANDLE handle =
+      CreateFileW(path.c_str(), access, kShareAll, nullptr, disposition, flags, nullptr);
+  return handle_owner(handle == INVALID_HANDLE_VALUE ? nullptr : handle);
 }
 
 // `path` from the drive on, parted by backslashes: Wine's ReplaceFileW refuses a name
@@ -163,9 +152,9 @@ fs_result<fs_info> info_of(HANDLE handle, fs_call call, const std::filesystem::p
 class win32_file final : public fs_file {
  public:
   // `at_end`: writes go to the end of the file, else to the position reached.
-  win32_file(HANDLE handle, std::filesystem::path path, bool at_end, bool writes)
-      : handle_(handle), path_(std::move(path)), at_end_(at_end), writes_(writes),
-        disk_(GetFileType(handle) == FILE_TYPE_DISK) {}
+  win32_file(handle_owner handle, std::filesystem::path path, bool at_end, bool writes)
+      : handle_(std::move(handle)), path_(std::move(path)), at_end_(at_end), writes_(writes),
+        disk_(GetFileType(handle_.get()) == FILE_TYPE_DISK) {}
 
   fs_result<std::size_t> read(std::span<char> into) override {
     fs_result<std::size_t> got = read_from(disk_ ? &position_ : nullptr, into);
@@ -181,8 +170,8 @@ class win32_file final : public fs_file {
     // Both halves of the offset all ones: at the end of the file, whatever its length.
     OVERLAPPED at = at_offset(at_end_ ? ~std::uint64_t{0} : position_);
     DWORD put = 0;
-    if (!WriteFile(handle_.get(), bytes.data(), static_cast<DWORD>(std::min(bytes.size(), kLargestPiece)),
-                   &put, disk_ ? &at : nullptr)) {
+    const auto size = static_cast<DWORD>(std::min(bytes.size(), kLargestPiece));
+    if (!WriteFile(handle_.get(), bytes.data(), size, &put, disk_ ? &at : nullptr)) {
       return failure(fs_call::write, path_);
     }
     if (disk_ && !at_end_) position_ += put;
@@ -194,8 +183,9 @@ class win32_file final : public fs_file {
   fs_status sync(sync_kind) override {
     FILETIME last_write;
     if (!FlushFileBuffers(handle_.get()) ||
-        (disk_ && writes_ && (!GetFileTime(handle_.get(), nullptr, nullptr, &last_write) ||
-                   !SetFileTime(handle_.get(), nullptr, nullptr, &last_write)))) {
+        (disk_ && writes_ &&
+         (!GetFileTime(handle_.get(), nullptr, nullptr, &last_write) ||
+          !SetFileTime(handle_.get(), nullptr, nullptr, &last_write)))) {
       return failure(fs_call::sync, path_);
     }
     return {};
@@ -224,16 +214,17 @@ class win32_file final : public fs_file {
 
   // DuplicateHandle: the same open file, whose lock goes when the last handle of it does.
   fs_result<std::unique_ptr<fs_file>> duplicate() override {
-    HANDLE copy = INVALID_HANDLE_VALUE;
+    HANDLE copy = nullptr;
     if (!DuplicateHandle(GetCurrentProcess(), handle_.get(), GetCurrentProcess(), &copy, 0, FALSE,
                          DUPLICATE_SAME_ACCESS)) {
       return failure(fs_call::duplicate, path_);
     }
-    return std::unique_ptr<fs_file>(std::make_unique<win32_file>(copy, path_, at_end_, writes_));
+    return std::unique_ptr<fs_file>(
+        std::make_unique<win32_file>(handle_owner(copy), path_, at_end_, writes_));
   }
 
   fs_status close() override {
-    if (!handle_.close()) return failure(fs_call::close, path_);
+    if (!CloseHandle(handle_.release())) return failure(fs_call::close, path_);
     return {};
   }
 
@@ -243,8 +234,8 @@ class win32_file final : public fs_file {
   fs_result<std::size_t> read_from(const std::uint64_t* offset, std::span<char> into) {
     OVERLAPPED at = at_offset(offset ? *offset : 0);
     DWORD got = 0;
-    if (!ReadFile(handle_.get(), into.data(), static_cast<DWORD>(std::min(into.size(), kLargestPiece)),
-                  &got, offset ? &at : nullptr)) {
+    const auto size = static_cast<DWORD>(std::min(into.size(), kLargestPiece));
+    if (!ReadFile(handle_.get(), into.data(), size, &got, offset ? &at : nullptr)) {
       const DWORD error = GetLastError();
       if (error == ERROR_HANDLE_EOF || error == ERROR_BROKEN_PIPE) return std::size_t{0};
       return failure(fs_call::read, path_, error);
@@ -284,27 +275,31 @@ class win32_file_system final : public file_system {
   fs_result<std::unique_ptr<fs_file>> open(const std::filesystem::path& path,
                                            open_mode mode) override {
     const mode_form form = form_of(mode);
-    HANDLE handle = INVALID_HANDLE_VALUE;
-    for (int attempt = 1;; ++attempt) {
-      handle = open_handle(path, form.access, form.disposition);
-      if (handle != INVALID_HANDLE_VALUE) break;
+    handle_owner handle;
+    for (int attempt = 1; !(handle = open_handle(path, form.access, form.disposition)); ++attempt) {
       const DWORD error = GetLastError();
-      const DWORD attributes = GetFileAttributesW(path.c_str());
-      if (error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES) {
-        if (auto refused = refusal_by(attributes, form.writes, fs_call::open, path)) return *refused;
+      if (error == ERROR_ACCESS_DENIED) {
+        const DWORD attributes = GetFileAttributesW(path.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES) {
+          auto refused = refusal_by(attributes, form.writes, fs_call::open, path);
+          if (refused) return *refused;
+        }
       }
       if (!try_again(error, attempt)) return failure(fs_call::open, path, error);
     }
-    auto file = std::make_unique<win32_file>(handle, path, mode != open_mode::overwrite, form.writes);
-    if (GetFileType(handle) == FILE_TYPE_DISK && form.writes) {
+    const bool disk = GetFileType(handle.get()) == FILE_TYPE_DISK;
+    if (form.writes && disk) {
       // A file system that lets a privileged user write a read-only file anyway (Wine as
       // root) is refused all the same.
       BY_HANDLE_FILE_INFORMATION data;
-      if (!GetFileInformationByHandle(handle, &data)) return failure(fs_call::open, path);
-      if (auto refused = refusal_by(data.dwFileAttributes, true, fs_call::open, path)) return *refused;
-      if (mode == open_mode::overwrite) {
-        if (fs_status cut = file->cut(0); !cut) return cut.error();
-      }
+      if (!GetFileInformationByHandle(handle.get(), &data)) return failure(fs_call::open, path);
+      auto refused = refusal_by(data.dwFileAttributes, true, fs_call::open, path);
+      if (refused) return *refused;
+    }
+    auto file = std::make_unique<win32_file>(std::move(handle), path, mode != open_mode::overwrite,
+                                             form.writes);
+    if (mode == open_mode::overwrite && disk) {
+      if (fs_status cut = file->cut(0); !cut) return cut.error();
     }
     return std::unique_ptr<fs_file>(std::move(file));
   }
@@ -315,9 +310,9 @@ class win32_file_system final : public file_system {
     const std::wstring stem = path.wstring() + L"." + std::to_wstring(GetCurrentProcessId()) + L"-";
     for (int n = 0; n < 100; ++n) {
       std::filesystem::path name = stem + std::to_wstring(n);
-      HANDLE handle = open_handle(name, GENERIC_READ | GENERIC_WRITE, CREATE_NEW);
-      if (handle != INVALID_HANDLE_VALUE) {
-        return fs_temporary{std::make_unique<win32_file>(handle, name, true, true), name};
+      if (handle_owner handle = open_handle(name, GENERIC_READ | GENERIC_WRITE, CREATE_NEW)) {
+        return fs_temporary{std::make_unique<win32_file>(std::move(handle), name, true, true),
+                            name};
       }
       if (GetLastError() != ERROR_FILE_EXISTS) return failure(fs_call::create_temporary, name);
     }
@@ -329,7 +324,7 @@ class win32_file_system final : public file_system {
   fs_result<fs_info> info(const std::filesystem::path& path) override {
     handle_owner named(open_handle(path, FILE_READ_ATTRIBUTES, OPEN_EXISTING,
                                    FILE_FLAG_BACKUP_SEMANTICS));
-    if (!named.valid()) return failure(fs_call::info, path);
+    if (!named) return failure(fs_call::info, path);
     return info_of(named.get(), fs_call::info, path);
   }
 
@@ -358,7 +353,7 @@ class win32_file_system final : public file_system {
     }
     if (replaced) {
       handle_owner moved(open_handle(to, GENERIC_WRITE, OPEN_EXISTING));
-      if (moved.valid()) FlushFileBuffers(moved.get());
+      if (moved) FlushFileBuffers(moved.get());
     }
     return {};
   }
@@ -368,10 +363,11 @@ class win32_file_system final : public file_system {
   static DWORD move(const std::filesystem::path& from, const std::filesystem::path& to,
                     rename_mode mode, bool& replaced) {
     replaced = false;
-    if (mode == rename_mode::replacing && GetFileAttributesW(to.c_str()) != INVALID_FILE_ATTRIBUTES) {
+    const bool there = GetFileAttributesW(to.c_str()) != INVALID_FILE_ATTRIBUTES;
+    if (mode == rename_mode::replacing && there) {
       handle_owner probe(open_handle(to, GENERIC_READ | DELETE, OPEN_EXISTING));
-      if (!probe.valid()) return GetLastError();
-      probe.close();
+      if (!probe) return GetLastError();
+      probe.reset();
       if (!ReplaceFileW(full_name(to).c_str(), full_name(from).c_str(), nullptr,
                         REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
         return GetLastError();

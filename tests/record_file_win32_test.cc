@@ -3,9 +3,11 @@
 // writers need, for good or for a moment.
 #include <chrono>
 #include <cstdint>
+#include <future>
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <windows.h>
@@ -161,6 +163,52 @@ TEST_F(RecordFile, WriteBackLeavesAFileAloneOnlyWhenItHoldsTheUnchangedListAsWri
     EXPECT_EQ(content(), c.kept || c.read_only ? c.bytes : as_written) << c.what;
     EXPECT_EQ(entries(), std::set<std::string>{"student.txt"}) << c.what;
   }
+}
+
+// A load waits while another program holds the file's lock to write it, so that it never
+// takes in half a batch: here the second record is half written when the load starts.
+TEST_F(RecordFile, LoadWaitsForAWriterThatHoldsTheLock) {
+  const std::string whole = "1 c1 a 8 0 9 0 2 c2 b 8 0 9 0\n";
+  const std::size_t half = whole.find(" 2 c2") + 5;
+  write_content(whole.substr(0, half));
+  HANDLE writer = CreateFileW(file().c_str(), GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+  OVERLAPPED whole_file{};
+  ASSERT_TRUE(LockFileEx(writer, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole_file));
+  std::future<std::vector<student10>> loaded =
+      std::async(std::launch::async, [this] { return load(); });
+  // Time for a load that does not wait to read the half record.
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const std::string rest = whole.substr(half);
+  OVERLAPPED at_end{};
+  at_end.Offset = at_end.OffsetHigh = MAXDWORD;
+  DWORD put = 0;
+  EXPECT_TRUE(WriteFile(writer, rest.data(), static_cast<DWORD>(rest.size()), &put, &at_end));
+  CloseHandle(writer);
+  EXPECT_EQ(loaded.get(), (std::vector<student10>{make10(1, "c1", "a", 8, 0, 9, 0),
+                                                  make10(2, "c2", "b", 8, 0, 9, 0)}));
+}
+
+// A writer that fails over a folder named like the file says so, as does the write-back
+// of a list whose load could not open it: Windows opens no folder as a file.
+TEST_F(RecordFile, FailedWritersOverAFolderSayWhy) {
+  ASSERT_TRUE(fs::create_directory(file()));
+  loaded_records loaded = student_load(dir_);
+  const std::pair<const char*, fs_status> cases[] = {
+      {"append", student_write(list_of<student>({make(1, 1, "a", 1, 1, 1, 1)}), dir_)},
+      {"replace", student_file(record_list<student10>(), dir_)},
+      {"write-back", student_write_back(loaded.list, dir_, loaded.file)},
+  };
+  for (const auto& [what, status] : cases) {
+    ASSERT_FALSE(status) << what;
+    EXPECT_EQ(status.error().kind, fs_errc::is_directory) << what;
+    EXPECT_EQ(status.error().call, fs_call::open) << what;
+    EXPECT_EQ(status.error().path, file()) << what;
+    EXPECT_EQ(status.error().system_code, ERROR_ACCESS_DENIED) << what;
+  }
+  EXPECT_TRUE(fs::is_directory(file()));
 }
 
 }  // namespace
