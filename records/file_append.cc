@@ -63,6 +63,7 @@ fs_status file_append(const std::filesystem::path& path, const byte_writer& writ
   const std::filesystem::path& target = *resolved;
   constexpr int kMostTries = 100;  // each try lost to a replacing writer's rename
   bool readable = true;  // false once the name turned out to be no regular file
+  bool named = false;    // a try made the name, which a folder sync is to keep
   for (int tries = 0; tries < kMostTries; ++tries) {
     bool created = false;
     open_mode mode = readable ? open_mode::append : open_mode::append_only;
@@ -72,6 +73,7 @@ fs_status file_append(const std::filesystem::path& path, const byte_writer& writ
       opened = fs.open(target, mode);
       if (!opened && opened.error().kind == fs_errc::exists) continue;  // created meanwhile
       created = true;
+      named = named || opened.ok();
     }
     if (!opened) return opened.error();
     fs_result<fs_info> status = (*opened)->info();
@@ -106,7 +108,8 @@ fs_status file_append(const std::filesystem::path& path, const byte_writer& writ
     prefixed_sink sink(out, ends_in_line_break(file, before) ? "" : "\n");
     fs_status written = writer_status(write(sink), out, target);
     if (written) written = file.sync(sync_kind::data);
-    if (written && created && !journal->active()) written = fs.sync_folder(target.parent_path());
+    // Making the journal synced the folder, and with it the file's name.
+    if (written && named && !journal->active()) written = fs.sync_folder(target.parent_path());
     // The lock and the way back stay with a copy of the handle until the close of the
     // one the batch went through is known to have worked. Then the batch is synced and
     // closed: the copy has nothing left to write, and its close only lets the lock go,
