@@ -323,6 +323,25 @@ TEST_F(RecordFileFaults, AppendToAWriteOnlyFileStartsANewLine) {
   }
 }
 
+// In a folder this user may not write, no journal can be made: the append goes on
+// without one, whole, as before. The program runs as nobody where the suite runs as root.
+TEST_F(RecordFileFaults, AppendInAFolderWithoutRoomForAJournalGoesOn) {
+  const std::string before = "1 1 Old 8 0 9 0\n";
+  write_file(file(), before);
+  const std::string user = support::ordinary_user();
+  support::give_to(dir_, user);
+  fs::permissions(dir_, fs::perms(0555), fs::perm_options::replace);
+  support::child_setup what = run("ambrit30");
+  what.user = user;
+  std::string batch;
+  support::child appender(what);
+  appender.send(batch_input(3, 2, &batch));
+  EXPECT_EQ(appender.finish(hang_guard()), 0);
+  fs::permissions(dir_, fs::perms(0755), fs::perm_options::replace);
+  EXPECT_EQ(read_file(file()), before + batch);
+  EXPECT_EQ(support::strays(dir_), std::vector<std::string>{});
+}
+
 // An append that created the file and then failed takes away only its own bytes: another
 // program that took the lock between the creator's open and its lock keeps its batch,
 // which it was told was saved. The creator is held back before its lock until the other
