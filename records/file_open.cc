@@ -90,6 +90,7 @@ bool still_named(file_system& fs, fs_file& file, const std::filesystem::path& pa
 fs_status lock_waiting(fs_file& file, lock_kind kind, const std::filesystem::path& path) {
   interruptible_wait wait;
   for (;;) {
+    if (wait.interrupted()) return fs_error{fs_errc::interrupted, fs_call::lock, path, 0};
     fs_status locked = file.lock(kind, lock_wait::wait);
     // Also when the lock came: an interruption just before the wait began ends it here.
     if (wait.interrupted()) return fs_error{fs_errc::interrupted, fs_call::lock, path, 0};

@@ -7,8 +7,10 @@
 // shared sticky directory by another user; a dangling link's missing file is created);
 // what cannot be replaced by a rename, such as a device, is written in place. The check
 // against what was seen and the rename happen under the lock that appending programs
-// take, so no append lands in a file that is being replaced; interruptions wait until the
-// replacement is done or undone.
+// take, so no append lands in a file that is being replaced; an append that a kill or a
+// power cut stopped is finished first (records/append_journal.h). The wait for the lock
+// ends at an interruption; from the lock on, interruptions wait until the replacement is
+// done or undone.
 #ifndef RECORDS_FILE_REPLACE_H_
 #define RECORDS_FILE_REPLACE_H_
 

@@ -30,7 +30,8 @@ inline constexpr const char kRecordFileName[] = "student.txt";
 
 // Appends the records of `list`, one per line (2.0 and 3.0). Fails when the file cannot
 // be opened, written or closed; a batch that could not be written whole is cut off again,
-// so the file keeps its old content.
+// so the file keeps its old content, and one that a kill or a power cut stopped is cut off
+// by the next program to open the file (file_append.h).
 fs_status student_write(const record_list<student>& list, const std::filesystem::path& dir,
                         file_system& fs = system_files());
 

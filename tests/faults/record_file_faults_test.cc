@@ -301,45 +301,42 @@ TEST_F(RecordFileFaults, AppendAfterALastLineWithoutLineBreakStartsANewLine) {
   }
 }
 
-// An append to a file this user may write but not read cannot see its last byte: it
-// starts the batch on a line of its own all the same, an empty line where the file did
-// end in a line break. The program runs as nobody where the suite runs as root.
-TEST_F(RecordFileFaults, AppendToAWriteOnlyFileStartsANewLine) {
-  for (const std::string old : {"1 0 old 1 1 1 1", "1 0 old 1 1 1 1\n"}) {
-    SCOPED_TRACE(old.ends_with('\n') ? "ending in a line break" : "ending without one");
-    write_file(file(), old);
+// An append as a user who may not read the file, or may not write its folder. A file it
+// may write but not read cannot show its last byte: the batch starts on a line of its own
+// all the same, an empty line where the file did end in a line break. In a folder it may
+// not write, no journal can be made: the append goes on without one, whole, as before.
+// The program runs as nobody where the suite runs as root.
+TEST_F(RecordFileFaults, AppendWithoutTheRightToReadTheFileOrToWriteItsFolder) {
+  struct barred_case {
+    const char* what;
+    std::string old;
+    bool folder;       // else the file is made write-only
+    std::string kept;  // what is before the batch afterwards
+  };
+  const barred_case cases[] = {
+      {"a write-only file ending without a line break", "1 0 old 1 1 1 1", false,
+       "1 0 old 1 1 1 1\n"},
+      {"a write-only file ending in a line break", "1 0 old 1 1 1 1\n", false,
+       "1 0 old 1 1 1 1\n\n"},
+      {"a folder that may not be written", "1 0 old 1 1 1 1\n", true, "1 0 old 1 1 1 1\n"},
+  };
+  for (const barred_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    write_file(file(), c.old);
     const std::string user = support::ordinary_user();
     support::give_to(dir_, user);
-    fs::permissions(file(), fs::perms(0200), fs::perm_options::replace);
+    const fs::path barred = c.folder ? dir_ : file();
+    fs::permissions(barred, fs::perms(c.folder ? 0555 : 0200), fs::perm_options::replace);
     support::child_setup what = run("ambrit30");
     what.user = user;
     std::string batch;
     support::child appender(what);
     appender.send(batch_input(3, 2, &batch));
     EXPECT_EQ(appender.finish(hang_guard()), 0);
-    fs::permissions(file(), fs::perms(0600), fs::perm_options::replace);
-    EXPECT_EQ(read_file(file()), "1 0 old 1 1 1 1\n" + std::string(old.ends_with('\n') ? "\n" : "") + batch);
+    fs::permissions(barred, fs::perms(0700), fs::perm_options::replace);
+    EXPECT_EQ(read_file(file()), c.kept + batch);
     EXPECT_EQ(support::strays(dir_), std::vector<std::string>{});
   }
-}
-
-// In a folder this user may not write, no journal can be made: the append goes on
-// without one, whole, as before. The program runs as nobody where the suite runs as root.
-TEST_F(RecordFileFaults, AppendInAFolderWithoutRoomForAJournalGoesOn) {
-  const std::string before = "1 1 Old 8 0 9 0\n";
-  write_file(file(), before);
-  const std::string user = support::ordinary_user();
-  support::give_to(dir_, user);
-  fs::permissions(dir_, fs::perms(0555), fs::perm_options::replace);
-  support::child_setup what = run("ambrit30");
-  what.user = user;
-  std::string batch;
-  support::child appender(what);
-  appender.send(batch_input(3, 2, &batch));
-  EXPECT_EQ(appender.finish(hang_guard()), 0);
-  fs::permissions(dir_, fs::perms(0755), fs::perm_options::replace);
-  EXPECT_EQ(read_file(file()), before + batch);
-  EXPECT_EQ(support::strays(dir_), std::vector<std::string>{});
 }
 
 // An append that created the file and then failed takes away only its own bytes: another
