@@ -7,34 +7,12 @@
 
 namespace {
 
-// Under the shared lock: an append cut short is finished through a handle that may write
-// the file, where this user may; else only its batch is not to be read. Readers at the same
-// time read no further than its start either way.
-fs_result<journal_recovery> finish_append(file_system& fs, const std::filesystem::path& path,
-                                          const fs_info& info) {
-  fs_result<journal_recovery> found = journal_recover(fs, path, info, nullptr);
-  if (!found || found->clear) return found;
-  fs_result<std::unique_ptr<fs_file>> writable = fs.open(path, open_mode::append);
-  if (!writable) return found;
-  fs_result<fs_info> same = (*writable)->info();
-  if (!same || same->identity.device != info.identity.device ||
-      same->identity.inode != info.identity.inode) {
-    return found;
-  }
-  fs_result<journal_recovery> finished = journal_recover(fs, path, info, writable->get());
-  return finished ? finished : found;
-}
-
-}  // namespace
-
-opened_file file_open_to_load(const std::filesystem::path& path, file_system& fs) {
+// The regular file at `target` opened in `mode` and locked `kind`, an append cut short
+// finished where the file is open to be written (`mode` append, under the exclusive lock).
+opened_file open_locked(const std::filesystem::path& target, file_system& fs, open_mode mode,
+                        lock_kind kind) {
   opened_file opened;
-  fs_result<std::filesystem::path> target = fs.resolve(path);
-  if (!target) {
-    opened.error = target.error();
-    return opened;
-  }
-  fs_result<std::unique_ptr<fs_file>> file = fs.open(*target, open_mode::read);
+  fs_result<std::unique_ptr<fs_file>> file = fs.open(target, mode);
   if (!file) {
     if (file.error().kind == fs_errc::not_found) {
       opened.what = opened_file::status::missing;
@@ -53,31 +31,49 @@ opened_file file_open_to_load(const std::filesystem::path& path, file_system& fs
     return opened;
   }
   if (info->what != fs_info::kind::regular) {
-    opened.error = fs_error{fs_errc::not_regular, fs_call::open, *target, 0};
+    opened.error = fs_error{fs_errc::not_regular, fs_call::open, target, 0};
     return opened;
   }
   // The identity is taken under the lock: no append or replacement is under way.
-  fs_status locked = lock_waiting(**file, lock_kind::shared, *target);
+  fs_status locked = lock_waiting(**file, kind, target);
   if (locked) info = (*file)->info();
   if (!locked || !info) {
     opened.error = locked ? info.error() : locked.error();
     return opened;
   }
-  fs_result<journal_recovery> recovered = finish_append(fs, *target, *info);
-  if (!recovered) {
-    opened.error = recovered.error();
-    return opened;
-  }
-  if (recovered->cut) info = (*file)->info();
-  if (!info) {
-    opened.error = info.error();
+  fs_file* writable = mode == open_mode::append ? file->get() : nullptr;
+  fs_result<journal_recovery> recovered = journal_recover(fs, target, *info, writable);
+  if (recovered && recovered->cut) info = (*file)->info();
+  if (!recovered || !info) {
+    opened.error = recovered ? info.error() : recovered.error();
     return opened;
   }
   opened.what = opened_file::status::opened;
   opened.identity = info->identity;
   opened.length = recovered->length;
+  opened.clear = recovered->clear;
   opened.file = std::move(*file);
   return opened;
+}
+
+}  // namespace
+
+opened_file file_open_to_load(const std::filesystem::path& path, file_system& fs) {
+  fs_result<std::filesystem::path> target = fs.resolve(path);
+  if (!target) {
+    opened_file opened;
+    opened.error = target.error();
+    return opened;
+  }
+  opened_file opened = open_locked(*target, fs, open_mode::read, lock_kind::shared);
+  if (opened.what != opened_file::status::opened || opened.clear) return opened;
+  // An append cut short: finished under the exclusive lock where this user may write the
+  // file (the shared one going first), else read only up to where its batch began.
+  opened.file.reset();
+  opened_file finished = open_locked(*target, fs, open_mode::append, lock_kind::exclusive);
+  if (finished.what == opened_file::status::opened && finished.clear) return finished;
+  finished.file.reset();
+  return open_locked(*target, fs, open_mode::read, lock_kind::shared);
 }
 
 bool still_named(file_system& fs, fs_file& file, const std::filesystem::path& path) {

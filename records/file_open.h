@@ -11,8 +11,9 @@
 #include "records/file_identity.h"
 #include "records/file_system.h"
 
-// The regular file at `path`, opened for reading under the shared lock, an append that
-// was cut short finished first where this user may write the file. A character device
+// The regular file at `path`, opened for reading under the shared lock. An append that
+// was cut short is finished first where this user may write the file: then the file is
+// opened for writing too, under the exclusive lock. A character device
 // is not read (it holds no content: /dev/zero would never end); anything else (a FIFO, a
 // directory, a link not followed or a loop, a file that may not be read) is `unreadable`.
 // Opening reads nothing and does not block on a FIFO.
@@ -24,6 +25,7 @@ struct opened_file {
   // When opened: where its content ends, short of its length where an append was cut
   // short and could not be finished here (records/append_journal.h).
   std::uint64_t length = 0;
+  bool clear = true;              // false while such an append is still to be finished
   fs_status error;                // why it is unreadable
 };
 opened_file file_open_to_load(const std::filesystem::path& path, file_system& fs);
