@@ -13,10 +13,10 @@
 
 // The regular file at `path`, opened for reading under the shared lock. An append that
 // was cut short is finished first where this user may write the file: then the file is
-// opened for writing too, under the exclusive lock. A character device
-// is not read (it holds no content: /dev/zero would never end); anything else (a FIFO, a
-// directory, a link not followed or a loop, a file that may not be read) is `unreadable`.
-// Opening reads nothing and does not block on a FIFO.
+// opened for writing too, under the exclusive lock. A character device is not read (it
+// holds no content: /dev/zero would never end); anything else (a FIFO, a directory, a
+// link not followed or a loop, a file that may not be read) is `unreadable`. Opening
+// reads nothing and does not block on a FIFO.
 struct opened_file {
   enum class status { opened, missing, device, unreadable };
   status what = status::unreadable;
