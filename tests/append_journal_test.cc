@@ -364,6 +364,31 @@ TEST(AppendJournal, OnlyTheJournalOfThisFileByItsOwnerOrThisUserCutsIt) {
   }
 }
 
+// A program that may not write the file cannot finish the append: it reads only up to
+// where the batch began, and leaves file and journal for one that may.
+TEST(AppendJournal, ReaderThatMayNotWriteReadsUpToTheRecordedLength) {
+  const std::string old = lines_of(kOld);
+  const std::string part = lines_of(kBatch).substr(0, 100);
+  memory_file_system disk;
+  disk.put(kFile, old + part);
+  fs_result<fs_info> file = disk.info(kFile);
+  ASSERT_TRUE(file);
+  const std::string journal = journal_encode({file->identity.device, file->identity.inode, old.size()});
+  disk.put(kJournal, journal);
+  disk.set_read_only(kFile, true);
+  loaded_records loaded = student_load(".", disk);
+  EXPECT_EQ(records_of(loaded.list), as_loaded(kOld));
+  EXPECT_EQ(loaded.file.what, record_file_state::content::whole);
+  EXPECT_FALSE(loaded.file.written_form);
+  EXPECT_EQ(disk.content(kFile), old + part);
+  EXPECT_EQ(disk.content(kJournal), journal);
+  // Once it may, the next program finishes it.
+  disk.set_read_only(kFile, false);
+  EXPECT_EQ(records_of(student_load(".", disk).list), as_loaded(kOld));
+  EXPECT_EQ(disk.content(kFile), old);
+  EXPECT_EQ(disk.names("."), std::vector<std::string>{"student.txt"});
+}
+
 // A torn journal guards nothing (no byte of a batch follows one): it is removed and cuts
 // nothing.
 TEST(AppendJournal, TornJournalIsRemovedAndCutsNothing) {
