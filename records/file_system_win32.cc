@@ -26,24 +26,17 @@ fs_errc kind_of(DWORD code) {
   switch (code) {
     case ERROR_FILE_NOT_FOUND: case ERROR_PATH_NOT_FOUND: case ERROR_INVALID_DRIVE:
       return fs_errc::not_found;
-    case ERROR_FILE_EXISTS: case ERROR_ALREADY_EXISTS:
-      return fs_errc::exists;
+    case ERROR_FILE_EXISTS: case ERROR_ALREADY_EXISTS: return fs_errc::exists;
     case ERROR_ACCESS_DENIED: case ERROR_WRITE_PROTECT: case ERROR_PRIVILEGE_NOT_HELD:
       return fs_errc::access_denied;
-    case ERROR_OPERATION_ABORTED:
-      return fs_errc::interrupted;
-    case ERROR_DISK_FULL: case ERROR_HANDLE_DISK_FULL:
-      return fs_errc::no_space;
-    case ERROR_FILE_TOO_LARGE:
-      return fs_errc::too_large;
+    case ERROR_OPERATION_ABORTED: return fs_errc::interrupted;
+    case ERROR_DISK_FULL: case ERROR_HANDLE_DISK_FULL: return fs_errc::no_space;
+    case ERROR_FILE_TOO_LARGE: return fs_errc::too_large;
     case ERROR_SHARING_VIOLATION: case ERROR_LOCK_VIOLATION: case ERROR_USER_MAPPED_FILE:
       return fs_errc::busy;
-    case ERROR_CANT_RESOLVE_FILENAME:
-      return fs_errc::link_loop;
-    case ERROR_NOT_ENOUGH_MEMORY: case ERROR_OUTOFMEMORY:
-      return fs_errc::out_of_memory;
-    default:
-      return fs_errc::other;
+    case ERROR_CANT_RESOLVE_FILENAME: return fs_errc::link_loop;
+    case ERROR_NOT_ENOUGH_MEMORY: case ERROR_OUTOFMEMORY: return fs_errc::out_of_memory;
+    default: return fs_errc::other;
   }
 }
 
@@ -54,6 +47,12 @@ fs_error failure(fs_call call, const std::filesystem::path& path, DWORD code) {
 // The error GetLastError() has for the call that just failed.
 fs_error failure(fs_call call, const std::filesystem::path& path) {
   return failure(call, path, GetLastError());
+}
+
+// What a call that answered `done` (FALSE, and GetLastError(), on failure) did.
+fs_status status_of(BOOL done, fs_call call, const std::filesystem::path& path) {
+  if (!done) return failure(call, path);
+  return {};
 }
 
 // Whether `error` is one that another program holding the file for a moment may cause:
@@ -182,13 +181,11 @@ class win32_file final : public fs_file {
   // it: the file stays as info() reports it after the sync.
   fs_status sync(sync_kind) override {
     FILETIME last_write;
-    if (!FlushFileBuffers(handle_.get()) ||
-        (disk_ && writes_ &&
-         (!GetFileTime(handle_.get(), nullptr, nullptr, &last_write) ||
-          !SetFileTime(handle_.get(), nullptr, nullptr, &last_write)))) {
-      return failure(fs_call::sync, path_);
-    }
-    return {};
+    return status_of(FlushFileBuffers(handle_.get()) &&
+                         (!disk_ || !writes_ ||
+                          (GetFileTime(handle_.get(), nullptr, nullptr, &last_write) &&
+                           SetFileTime(handle_.get(), nullptr, nullptr, &last_write))),
+                     fs_call::sync, path_);
   }
 
   fs_result<fs_info> info() override { return info_of(handle_.get(), fs_call::info, path_); }
@@ -197,19 +194,16 @@ class win32_file final : public fs_file {
     const DWORD flags = (kind == lock_kind::exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0) |
                         (wait == lock_wait::try_once ? LOCKFILE_FAIL_IMMEDIATELY : 0);
     OVERLAPPED whole{};
-    if (!LockFileEx(handle_.get(), flags, 0, MAXDWORD, MAXDWORD, &whole)) {
-      return failure(fs_call::lock, path_);
-    }
-    return {};
+    return status_of(LockFileEx(handle_.get(), flags, 0, MAXDWORD, MAXDWORD, &whole),
+                     fs_call::lock, path_);
   }
 
   fs_status cut(std::uint64_t length) override {
     LARGE_INTEGER at;
     at.QuadPart = static_cast<LONGLONG>(length);
-    if (!SetFilePointerEx(handle_.get(), at, nullptr, FILE_BEGIN) || !SetEndOfFile(handle_.get())) {
-      return failure(fs_call::cut, path_);
-    }
-    return {};
+    return status_of(SetFilePointerEx(handle_.get(), at, nullptr, FILE_BEGIN) &&
+                         SetEndOfFile(handle_.get()),
+                     fs_call::cut, path_);
   }
 
   // DuplicateHandle: the same open file, whose lock goes when the last handle of it does.
@@ -224,8 +218,7 @@ class win32_file final : public fs_file {
   }
 
   fs_status close() override {
-    if (!CloseHandle(handle_.release())) return failure(fs_call::close, path_);
-    return {};
+    return status_of(CloseHandle(handle_.release()), fs_call::close, path_);
   }
 
  private:
@@ -288,7 +281,7 @@ class win32_file_system final : public file_system {
       if (!try_again(error, attempt)) return failure(fs_call::open, path, error);
     }
     const bool disk = GetFileType(handle.get()) == FILE_TYPE_DISK;
-    if (form.writes && disk) {
+    if (form.writes && disk && mode != open_mode::create_new) {
       // A file system that lets a privileged user write a read-only file anyway (Wine as
       // root) is refused all the same.
       BY_HANDLE_FILE_INFORMATION data;
@@ -383,8 +376,7 @@ class win32_file_system final : public file_system {
   // A file that this process holds open is removed when its last handle is closed; its
   // name may stay until then.
   fs_status remove(const std::filesystem::path& path) override {
-    if (!DeleteFileW(path.c_str())) return failure(fs_call::remove, path);
-    return {};
+    return status_of(DeleteFileW(path.c_str()), fs_call::remove, path);
   }
 
   // NTFS keeps the names in a folder in its journal, which a file's flush and a move's
