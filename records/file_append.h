@@ -1,10 +1,14 @@
-// Appending to a file so that a batch is in it whole, as one run of bytes, or not at all.
-// Programs appending at the same time take turns (the exclusive lock on the file); bytes
-// that could not all be written, synced and closed are cut off again, back to the length
-// the file had when this program's turn began, so bytes another program wrote stay. A
-// file that does not end in a line break gets one before the new bytes. The new bytes
-// are on the disk before success is reported. Interruptions wait until the append is
-// done or undone (records/interruptions.h); a file-size limit is a failed write.
+// Appending to a file so that a batch is in it whole, as one run of bytes, or not at all,
+// also when the program is killed or the power goes: the append journal beside the file
+// (records/append_journal.h) lets the next program to take the file's lock cut off a batch
+// cut short. Programs appending at the same time take turns (the exclusive lock on the
+// file); bytes that could not all be written, synced and closed are cut off again, back to
+// the length the file had when this program's turn began, so bytes another program wrote
+// stay. A file that does not end in a line break, or whose last byte cannot be read, gets
+// one before the new bytes. The new bytes are on the disk before success is reported. The
+// wait for the lock ends at an interruption; from the lock on, interruptions wait until
+// the append is done or undone (records/interruptions.h); a file-size limit is a failed
+// write.
 #ifndef RECORDS_FILE_APPEND_H_
 #define RECORDS_FILE_APPEND_H_
 

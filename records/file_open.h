@@ -11,18 +11,29 @@
 #include "records/file_identity.h"
 #include "records/file_system.h"
 
-// The regular file at `path`, opened for reading under the shared lock. A character device
-// is not read (it holds no content: /dev/zero would never end); anything else (a FIFO, a
-// directory, a link not followed or a loop, a file that may not be read) is `unreadable`.
-// Opening reads nothing and does not block on a FIFO.
+// The regular file at `path`, opened for reading under the shared lock. An append that
+// was cut short is finished first where this user may write the file: then the file is
+// opened for writing too, under the exclusive lock. A character device is not read (it
+// holds no content: /dev/zero would never end); anything else (a FIFO, a directory, a
+// link not followed or a loop, a file that may not be read) is `unreadable`. Opening
+// reads nothing and does not block on a FIFO.
 struct opened_file {
   enum class status { opened, missing, device, unreadable };
   status what = status::unreadable;
   std::unique_ptr<fs_file> file;  // when opened
   file_identity identity;         // when opened: the file as it was opened
+  // When opened: where its content ends, short of its length where an append was cut
+  // short and could not be finished here (records/append_journal.h).
+  std::uint64_t length = 0;
+  bool clear = true;              // false while such an append is still to be finished
   fs_status error;                // why it is unreadable
 };
 opened_file file_open_to_load(const std::filesystem::path& path, file_system& fs);
+
+// Takes the lock on the open regular file `file` (at `path`), waiting for another
+// program's to go. An interruption ends the wait (records/interruptions.h): then it fails
+// with fs_errc::interrupted, holding no lock that it took.
+fs_status lock_waiting(fs_file& file, lock_kind kind, const std::filesystem::path& path);
 
 // Whether the name `path` still names `file` (false when it is gone or names another file,
 // as after a replacing writer's rename over it).

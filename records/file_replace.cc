@@ -10,6 +10,7 @@
 #include <string_view>
 #include <utility>
 
+#include "records/append_journal.h"
 #include "records/file_open.h"
 #include "records/interruptions.h"
 
@@ -37,13 +38,23 @@ struct found_file {
   file_sighting sighting;
 };
 
-// Fails when the file cannot be opened or locked.
+// Fails when the file cannot be opened or locked. Under the exclusive lock an append that
+// was cut short is finished first, through the file opened for writing as well where this
+// user may write it; under the shared lock, one that is still to be finished makes the
+// file not as anyone saw it (`found.sighting` none).
 fs_status find_file(file_system& fs, const std::filesystem::path& path, lock_kind lock,
                     found_file& found) {
   constexpr int kMostTries = 100;  // each try lost to another writer's rename
   for (int tries = 0; tries < kMostTries; ++tries) {
     found.readable = true;
-    fs_result<std::unique_ptr<fs_file>> opened = fs.open(path, open_mode::read);
+    fs_result<fs_info> named = fs.info(path);
+    const bool to_change =
+        lock == lock_kind::exclusive && named && named->what == fs_info::kind::regular;
+    fs_result<std::unique_ptr<fs_file>> opened =
+        fs_error{fs_errc::access_denied, fs_call::open, path, 0};
+    if (to_change) opened = fs.open(path, open_mode::append);
+    const bool writable = opened.ok();
+    if (!opened) opened = fs.open(path, open_mode::read);
     if (!opened && opened.error().kind == fs_errc::access_denied) {
       found.readable = false;
       opened = fs.open(path, open_mode::append_only);
@@ -58,9 +69,22 @@ fs_status find_file(file_system& fs, const std::filesystem::path& path, lock_kin
     fs_result<fs_info> info = found.file->info();
     if (!info) return info.error();
     if (info->what == fs_info::kind::regular) {
-      if (fs_status locked = found.file->lock(lock, lock_wait::wait); !locked) return locked;
+      if (fs_status locked = lock_waiting(*found.file, lock, path); !locked) return locked;
       if (!still_named(fs, *found.file, path)) continue;
       info = found.file->info();
+      if (!info) return info.error();
+      fs_result<journal_recovery> recovered =
+          journal_recover(fs, path, *info, writable ? found.file.get() : nullptr);
+      if (!recovered) return recovered.error();
+      if (!recovered->clear) {
+        if (lock == lock_kind::exclusive) {
+          return fs_error{fs_errc::access_denied, fs_call::cut, path, 0};
+        }
+        found.info = *info;
+        found.sighting = file_sighting{};
+        return {};
+      }
+      if (recovered->cut) info = found.file->info();
       if (!info) return info.error();
     }
     found.info = *info;
@@ -74,12 +98,13 @@ fs_status find_file(file_system& fs, const std::filesystem::path& path, lock_kin
 
 fs_status file_replace(const std::filesystem::path& link, const byte_writer& write,
                        const replace_request& request, file_sighting* seen, file_system& fs) {
-  interruption_hold hold;
   fs_result<std::filesystem::path> target = fs.resolve(link);
   if (!target) return target.error();
   const std::filesystem::path& path = *target;
   found_file old;
   if (fs_status found = find_file(fs, path, lock_kind::exclusive, old); !found) return found;
+  // Held once the lock is taken: the wait for it can be interrupted, the change cannot.
+  interruption_hold hold;
   const bool exists = old.file != nullptr;
   if (exists && old.info.what == fs_info::kind::directory) {
     return fs_error{fs_errc::is_directory, fs_call::open, path, 0};
@@ -103,6 +128,9 @@ fs_status file_replace(const std::filesystem::path& link, const byte_writer& wri
     return fs_error{fs_errc::unreadable, fs_call::read, path, 0};
   }
 
+  if (!exists) {
+    if (fs_status forgotten = journal_forget(fs, path); !forgotten) return forgotten;
+  }
   fs_result<fs_temporary> temporary = fs.create_temporary(path, exists ? &old.info : nullptr);
   if (!temporary) return temporary.error();
   fs_file& file = *temporary->file;
@@ -139,7 +167,7 @@ fs_status file_replace(const std::filesystem::path& link, const byte_writer& wri
 
 bool file_unchanged(const std::filesystem::path& link, const file_sighting& expected,
                     file_system& fs) {
-  if (expected.what != file_sighting::kind::present) return false;
+  if (expected.what == file_sighting::kind::none) return false;
   fs_result<std::filesystem::path> path = fs.resolve(link);
   found_file found;
   return path && find_file(fs, *path, lock_kind::shared, found) && found.sighting == expected;

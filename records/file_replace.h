@@ -7,8 +7,10 @@
 // shared sticky directory by another user; a dangling link's missing file is created);
 // what cannot be replaced by a rename, such as a device, is written in place. The check
 // against what was seen and the rename happen under the lock that appending programs
-// take, so no append lands in a file that is being replaced; interruptions wait until the
-// replacement is done or undone.
+// take, so no append lands in a file that is being replaced; an append that a kill or a
+// power cut stopped is finished first (records/append_journal.h). The wait for the lock
+// ends at an interruption; from the lock on, interruptions wait until the replacement is
+// done or undone.
 #ifndef RECORDS_FILE_REPLACE_H_
 #define RECORDS_FILE_REPLACE_H_
 
@@ -39,9 +41,10 @@ fs_status file_replace(const std::filesystem::path& path, const byte_writer& wri
                        const replace_request& request, file_sighting* seen, file_system& fs);
 
 // Whether the file at `path`, its links followed as file_replace() follows them, is
-// still the file `expected` saw there, of the same length and modification time. It is
-// looked at under the shared lock, so no append or replacement is under way. False when
-// `expected` saw no file.
+// still the file `expected` saw there, of the same length and times (or still absent
+// where `expected` saw none). It is looked at under the shared lock, so no append or
+// replacement is under way. False when `expected` is of kind::none, and while an append
+// cut short is still to be finished.
 bool file_unchanged(const std::filesystem::path& path, const file_sighting& expected,
                     file_system& fs);
 

@@ -3,12 +3,14 @@
 #include <span>
 
 std::size_t file_source::read(char* buffer, std::size_t size) {
-  if (!status_.ok()) return 0;
+  if (!status_.ok() || left_ == 0) return 0;
+  if (size > left_) size = static_cast<std::size_t>(left_);
   fs_result<std::size_t> got = file_.read(std::span<char>(buffer, size));
   if (!got) {
     status_ = got.error();
     return 0;
   }
+  left_ -= *got;
   return *got;
 }
 

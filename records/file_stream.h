@@ -5,6 +5,7 @@
 #define RECORDS_FILE_STREAM_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -13,16 +14,19 @@
 #include "records/byte_stream.h"
 #include "records/file_system.h"
 
-// Reads the file from the position reached; the caller keeps the file open.
+// Reads the file from the position reached, `limit` bytes at most; the caller keeps the
+// file open.
 class file_source final : public byte_source {
  public:
-  explicit file_source(fs_file& file) : file_(file) {}
+  explicit file_source(fs_file& file, std::uint64_t limit = UINT64_MAX)
+      : file_(file), left_(limit) {}
   std::size_t read(char* buffer, std::size_t size) override;
   bool failed() const override { return !status_.ok(); }
   const fs_status& status() const { return status_; }
 
  private:
   fs_file& file_;
+  std::uint64_t left_;
   fs_status status_;
 };
 

@@ -140,7 +140,8 @@ class fs_file {
   virtual fs_status sync(sync_kind what) = 0;
   virtual fs_result<fs_info> info() = 0;
   // A lock on the whole file, held until the file is closed. On Windows it is mandatory:
-  // while one program holds it exclusively, no other can read the file.
+  // while one program holds it exclusively, no other can read the file. A wait that a
+  // signal interrupts fails with fs_errc::interrupted.
   virtual fs_status lock(lock_kind kind, lock_wait wait) = 0;
   // Cuts the file to `length` bytes.
   virtual fs_status cut(std::uint64_t length) = 0;
@@ -188,6 +189,9 @@ class file_system {
   // removed or renamed there before the call stays after a power cut. Where the system
   // keeps names so itself (Windows' NTFS journals them), it succeeds.
   virtual fs_status sync_folder(const std::filesystem::path& folder) = 0;
+  // The user this process acts on files as, in the numbers of fs_info::owner (POSIX: the
+  // effective user; Windows: 0, as every owner reads there).
+  virtual std::uint64_t user() { return 0; }
 };
 
 // The operating system's own file system, the one the programs run on.

@@ -68,7 +68,9 @@ fs_info info_of(const struct stat& status) {
                                 : fs_info::kind::other;
   info.identity = {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
                    static_cast<std::uint64_t>(status.st_size), static_cast<std::int64_t>(status.st_mtim.tv_sec),
-                   static_cast<std::int64_t>(status.st_mtim.tv_nsec)};
+                   static_cast<std::int64_t>(status.st_mtim.tv_nsec),
+                   static_cast<std::int64_t>(status.st_ctim.tv_sec),
+                   static_cast<std::int64_t>(status.st_ctim.tv_nsec)};
   info.owner = status.st_uid;
   info.group = status.st_gid;
   info.permissions = status.st_mode & 07777;
@@ -109,7 +111,8 @@ class posix_file final : public fs_file {
   fs_status lock(lock_kind kind, lock_wait wait) override {
     const int how = (kind == lock_kind::shared ? LOCK_SH : LOCK_EX) |
                     (wait == lock_wait::try_once ? LOCK_NB : 0);
-    return status_of(uninterrupted([&] { return ::flock(fd_, how); }), fs_call::lock, path_);
+    // A wait that a signal interrupts fails: the caller decides whether to wait again.
+    return status_of(::flock(fd_, how), fs_call::lock, path_);
   }
   fs_status cut(std::uint64_t length) override {
     return status_of(::ftruncate(fd_, static_cast<off_t>(length)), fs_call::cut, path_);
@@ -242,6 +245,8 @@ class posix_file_system final : public file_system {
     posix_file opened(fd, folder);
     return status_of(::fsync(fd), fs_call::sync_folder, folder);
   }
+
+  std::uint64_t user() override { return ::geteuid(); }
 };
 
 }  // namespace

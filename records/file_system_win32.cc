@@ -115,7 +115,7 @@ OVERLAPPED at_offset(std::uint64_t offset) {
 }
 
 // What the open file is: a device, a pipe, or a file or directory on a disk with its
-// volume, index, length and last write time (in 100 ns steps since 1601).
+// volume, index, length, last write time and change time (in 100 ns steps since 1601).
 fs_result<fs_info> info_of(HANDLE handle, fs_call call, const std::filesystem::path& path) {
   fs_info info;
   switch (GetFileType(handle)) {
@@ -132,11 +132,19 @@ fs_result<fs_info> info_of(HANDLE handle, fs_call call, const std::filesystem::p
                                                                : fs_info::kind::regular;
   const std::uint64_t written = (std::uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) |
                                 data.ftLastWriteTime.dwLowDateTime;
+  // The change time, which SetFileTime leaves alone; a file system without one gives 0.
+  FILE_BASIC_INFO basic{};
+  if (!GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic)) {
+    return failure(call, path);
+  }
+  const auto changed = static_cast<std::uint64_t>(basic.ChangeTime.QuadPart);
   info.identity = {data.dwVolumeSerialNumber,
                    (std::uint64_t{data.nFileIndexHigh} << 32) | data.nFileIndexLow,
                    (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow,
                    static_cast<std::int64_t>(written / 10'000'000),
-                   static_cast<std::int64_t>(written % 10'000'000 * 100)};
+                   static_cast<std::int64_t>(written % 10'000'000 * 100),
+                   static_cast<std::int64_t>(changed / 10'000'000),
+                   static_cast<std::int64_t>(changed % 10'000'000 * 100)};
   return info;
 }
 

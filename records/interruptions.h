@@ -16,4 +16,18 @@ class interruption_hold {
   interruption_hold& operator=(const interruption_hold&) = delete;
 };
 
+// While one lives (outside every hold), an interruption (POSIX: SIGINT, SIGTERM, SIGHUP)
+// ends a wait for a lock instead of the program: the lock call fails with
+// fs_errc::interrupted, and interrupted() tells it from any other. The program's own
+// handler of the signal, if any, acts too (SIGHUP's ends the input). On Windows an
+// interruption only ends the input, and the wait goes on.
+class interruptible_wait {
+ public:
+  interruptible_wait();
+  ~interruptible_wait();
+  interruptible_wait(const interruptible_wait&) = delete;
+  interruptible_wait& operator=(const interruptible_wait&) = delete;
+  bool interrupted() const;
+};
+
 #endif  // RECORDS_INTERRUPTIONS_H_

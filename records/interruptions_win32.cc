@@ -7,3 +7,9 @@
 interruption_hold::interruption_hold() = default;
 
 interruption_hold::~interruption_hold() = default;
+
+// An interruption only ends the input (see above), so a wait for a lock is never cut
+// short by one: the program gets its turn, finishes and then leaves.
+interruptible_wait::interruptible_wait() = default;
+interruptible_wait::~interruptible_wait() = default;
+bool interruptible_wait::interrupted() const { return false; }

@@ -95,9 +95,12 @@ fs_status student_file(const record_list<student10>& list, const std::filesystem
 fs_status student_write_back(const record_list<student10>& list, const std::filesystem::path& dir,
                              record_file_state& state, list_edits edits, file_system& fs) {
   const std::filesystem::path path = dir / kRecordFileName;
-  if (edits == list_edits::unchanged && state.what == record_file_state::content::whole &&
-      state.written_form && file_unchanged(path, state.seen, fs)) {
-    return {};
+  if (edits == list_edits::unchanged && state.what != record_file_state::content::unknown &&
+      state.seen.what != file_sighting::kind::none) {
+    // Nothing of this session's is to be saved: a file another program changed since keeps
+    // what it holds, and one still as loaded in the written form holds the list already.
+    if (!file_unchanged(path, state.seen, fs)) return {};
+    if (state.what == record_file_state::content::whole && state.written_form) return {};
   }
   if (state.what == record_file_state::content::unknown) {
     if (!state.error.ok()) return state.error;

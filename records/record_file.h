@@ -30,7 +30,8 @@ inline constexpr const char kRecordFileName[] = "student.txt";
 
 // Appends the records of `list`, one per line (2.0 and 3.0). Fails when the file cannot
 // be opened, written or closed; a batch that could not be written whole is cut off again,
-// so the file keeps its old content.
+// so the file keeps its old content, and one that a kill or a power cut stopped is cut off
+// by the next program to open the file (file_append.h).
 fs_status student_write(const record_list<student>& list, const std::filesystem::path& dir,
                         file_system& fs = system_files());
 
@@ -67,9 +68,11 @@ fs_status student_file(const record_list<student10>& list, const std::filesystem
 // changed, replaced, created or removed it since: fs_errc::changed); else as
 // student_file(). `state` is updated as there.
 //
-// A list that is `unchanged` since it was loaded from a file in the written form is not
-// written when the file, looked at under the appenders' lock, is still as `state` saw it:
-// it already holds those bytes. That succeeds and writes nothing, so it cannot fail.
+// A list that is `unchanged` since it was loaded has nothing to save: it is not written
+// when the file, looked at under the lock, is no longer as `state` saw it (another
+// program's records stay), nor when it is still as seen and was in the written form (it
+// holds those bytes already). That succeeds and writes nothing, so it cannot fail. Only
+// an unchanged list whose file could not be read fails, as above.
 enum class list_edits { unchanged, changed };
 fs_status student_write_back(const record_list<student10>& list, const std::filesystem::path& dir,
                              record_file_state& state, list_edits edits = list_edits::changed,

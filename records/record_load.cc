@@ -189,7 +189,7 @@ loaded_records student_load(const std::filesystem::path& dir, file_system& fs) {
       state.seen = file_sighting::present(file.identity);
       break;
   }
-  file_source source(*file.file);
+  file_source source(*file.file, file.length);
   token_reader tokens(source);
   // Whether the file holds the bytes that writing the list gives (record_format.h): for
   // no records "\n"; else the records as written, one space after each but the last and

@@ -78,11 +78,9 @@ struct operation {
   std::optional<std::string> old_content;  // nothing: there is no file
   std::string new_content;
   fs_status (*run)(file_system& files, const start_count& start);
-  // An append has no journal to take back the part of its batch that a power cut
-  // between the write and its sync may leave on the disk: the old content is kept
-  // whole, and a prefix of the batch may follow it. Not after the append has returned:
-  // then the batch is synced, or cut off again and that synced.
-  bool torn_tail = false;
+  // An append that cannot read the file's last byte starts its batch with a line break:
+  // its new content may hold that empty line too.
+  bool appends = false;
 };
 
 const operation kOperations[] = {
@@ -132,20 +130,17 @@ std::optional<std::string> judge(const outcome& seen) {
     for (const std::string& name : seen.names) left += " " + name;
     return "the folder holds" + left;
   }
+  const bool is_new =
+      seen.content == op.new_content ||
+      (op.appends && op.old_content && !op.old_content->empty() && op.old_content->ends_with('\n') &&
+       seen.content == *op.old_content + "\n" + op.new_content.substr(op.old_content->size()));
   if (seen.saved) {
-    if (seen.content == op.new_content) return std::nullopt;
+    if (is_new) return std::nullopt;
     return "reported saved, but the file holds " + shown(seen.content);
   }
-  if (seen.content == op.old_content || seen.content == op.new_content) return std::nullopt;
+  if (seen.content == op.old_content || is_new) return std::nullopt;
   // An empty file holds no records, as no file does.
   if (!op.old_content && seen.content == "") return std::nullopt;
-  if (seen.torn && op.torn_tail && seen.content) {
-    const std::string old = op.old_content.value_or("");
-    const std::string& now = *seen.content;
-    if (now.compare(0, old.size(), old) == 0 && op.new_content.compare(0, now.size(), now) == 0) {
-      return std::nullopt;
-    }
-  }
   return "the file holds " + shown(seen.content);
 }
 
@@ -157,19 +152,6 @@ struct known_hole {
 };
 
 const known_hole kKnownHoles[] = {
-    {"an append that created the file and then fails to check its name tries again as if "
-     "the file had been there, and does not sync the folder: the batch reported saved is "
-     "lost with the name at a power cut",
-     [](const outcome& seen) {
-       return seen.op->run == append && !seen.op->old_content && seen.call == fs_call::info &&
-              seen.saved && seen.power_cut && !seen.content;
-     }},
-    {"an append that cannot read the file's last byte takes it for a line break: the "
-     "batch's first record is glued to the last one",
-     [](const outcome& seen) {
-       return seen.op->run == append && seen.op->old_content &&
-              seen.content == *seen.op->old_content + kBatch30;
-     }},
     {"a replacement does not fail when the folder's sync after the rename fails: the "
      "content reported saved goes back to the old one at a power cut",
      [](const outcome& seen) {
@@ -234,10 +216,14 @@ void run_case(const operation& op, int position, std::optional<fault> what, powe
     seen.content = disk.content(kFile);
     seen.names = disk.names(kDir);
   };
+  // After a power cut, the file as the next program finds it: its load first finishes an
+  // append that the power cut short, and changes nothing else.
+  const auto next_program = [&] { student_load(kDir, disk); };
   if (!files.powered()) {
     files.restart();
     seen.power_cut = true;
     seen.torn = *what == fault::power_cut_keep_half;
+    next_program();
     look();
     judged.take(name, seen);
     return;
@@ -246,6 +232,7 @@ void run_case(const operation& op, int position, std::optional<fault> what, powe
   judged.take(name, seen);
   disk.cut_power(after);
   seen.power_cut = true;
+  next_program();
   look();
   judged.take(name + ", then " + power_cut_name(after), seen);
 }

@@ -475,8 +475,9 @@ TEST_F(RecordFile, LoadReadsRecordsAsTheTokenRulesDoWhereverTheirFieldsEnd) {
   }
 }
 
-// A list that was changed, or loaded from a file that another program changed since, is
-// written back as before: the first replaces the file, the second is refused.
+// A list that was changed replaces the file. Over a file that another program changed
+// since the load, a changed list is refused, and an unchanged one has nothing to save:
+// it succeeds without writing. The other program's content stays either way.
 TEST_F(RecordFile, WriteBackOfAChangedListOrOverAChangedFileIsAsBefore) {
   const std::string as_written = "7 c3 Li 8 30 10 15 8 c4 Wu 9 0 9 5\n";
   write_content(as_written);
@@ -488,12 +489,18 @@ TEST_F(RecordFile, WriteBackOfAChangedListOrOverAChangedFileIsAsBefore) {
 
   // Replaced by other bytes, and by the same bytes.
   for (std::string_view other : {"9 c9 Xu 1 2 3 4\n", as_written.c_str()}) {
-    write_content(as_written);
-    loaded = student_load(dir_);
-    write(dir_ / "other", other);
-    fs::rename(dir_ / "other", file());
-    EXPECT_FALSE(student_write_back(loaded.list, dir_, loaded.file, list_edits::unchanged)) << other;
-    EXPECT_EQ(content(), other);
+    for (list_edits edits : {list_edits::unchanged, list_edits::changed}) {
+      write_content(as_written);
+      loaded = student_load(dir_);
+      write(dir_ / "other", other);
+      fs::rename(dir_ / "other", file());
+      const fs_status written = student_write_back(loaded.list, dir_, loaded.file, edits);
+      EXPECT_EQ(written.ok(), edits == list_edits::unchanged) << other;
+      if (!written) {
+        EXPECT_EQ(written.error().kind, fs_errc::changed) << other;
+      }
+      EXPECT_EQ(content(), other);
+    }
   }
 }
 

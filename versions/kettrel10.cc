@@ -25,6 +25,12 @@ struct session10 {
   list_edits edits = list_edits::unchanged;
 };
 
+// Whether a wait for the file's lock was interrupted: the operator or the system asked the
+// program to end, which it does once it has said so.
+bool interrupted(const fs_status& status) {
+  return !status.ok() && status.error().kind == fs_errc::interrupted;
+}
+
 // Choice 1: the new batch replaces the file's content. When memory runs out during the
 // entry the program ends with status 1 and leaves the file as it was: the batch was not
 // ended, and a part of it is not to take the place of the whole file.
@@ -41,7 +47,7 @@ menu_step enter_records(session10& s) {
   if (fs_status saved = student_file(*s.list, s.dir, &s.file, s.fs); !saved) {
     s.io.print(texts::kFileError);
     s.io.report(kRecordFileName, saved.error());
-    return kGoOn;
+    return interrupted(saved) ? 1 : kGoOn;
   }
   s.io.print(texts::kEntrySaved);
   return kGoOn;
@@ -67,6 +73,11 @@ menu_step leave(session10& s) {
 template <auto Operation, list_edits Edits = list_edits::unchanged>
 menu_step reloading(session10& s) {
   loaded_records loaded = student_load(s.dir, s.fs);
+  if (interrupted(loaded.file.error)) {
+    s.io.print(texts::kFileError);
+    s.io.report(kRecordFileName, loaded.file.error.error());
+    return 1;
+  }
   s.list = std::move(loaded.list);
   s.file = loaded.file;
   s.edits = Edits;

@@ -6,10 +6,13 @@
      trace       appends to the file LAB_SHIM_LOG one letter per call: W for a write()
                  to a regular file, S for fsync() or fdatasync(), M for a write() to
                  standard output that holds "student" (the entry message), o for any
-                 other write() to standard output. */
+                 other write() to standard output.
+     hold_create an open() that creates "student.txt" exclusively returns only once the
+                 file LAB_SHIM_GO exists: the creator is held back before its lock. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
+#include <stdarg.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <string.h>
@@ -93,4 +96,55 @@ int close(int fd) {
     return -1;
   }
   return result;
+}
+
+/* Whether `path` names "student.txt" itself, in any folder. */
+static int record_file(const char* path) {
+  const char* name = strrchr(path, '/');
+  return strcmp(name ? name + 1 : path, "student.txt") == 0;
+}
+
+static int held_create(const char* path, int flags, int fd) {
+  if (fd >= 0 && (flags & O_CREAT) && (flags & O_EXCL) && strcmp(mode(), "hold_create") == 0 &&
+      record_file(path)) {
+    const char* go = getenv("LAB_SHIM_GO");
+    while (go && access(go, F_OK) != 0) usleep(1000);
+  }
+  return fd;
+}
+
+int open(const char* path, int flags, ...) {
+  static int (*real_open)(const char*, int, ...);
+  if (!real_open) real_open = (int (*)(const char*, int, ...))dlsym(RTLD_NEXT, "open");
+  va_list rest;
+  va_start(rest, flags);
+  mode_t permissions = (flags & (O_CREAT | O_TMPFILE)) ? va_arg(rest, mode_t) : 0;
+  va_end(rest);
+  return held_create(path, flags, real_open(path, flags, permissions));
+}
+
+int openat(int folder, const char* path, int flags, ...) {
+  static int (*real_openat)(int, const char*, int, ...);
+  if (!real_openat) real_openat = (int (*)(int, const char*, int, ...))dlsym(RTLD_NEXT, "openat");
+  va_list rest;
+  va_start(rest, flags);
+  mode_t permissions = (flags & (O_CREAT | O_TMPFILE)) ? va_arg(rest, mode_t) : 0;
+  va_end(rest);
+  return held_create(path, flags, real_openat(folder, path, flags, permissions));
+}
+
+int open64(const char* path, int flags, ...) {
+  va_list rest;
+  va_start(rest, flags);
+  mode_t permissions = (flags & (O_CREAT | O_TMPFILE)) ? va_arg(rest, mode_t) : 0;
+  va_end(rest);
+  return open(path, flags, permissions);
+}
+
+int openat64(int folder, const char* path, int flags, ...) {
+  va_list rest;
+  va_start(rest, flags);
+  mode_t permissions = (flags & (O_CREAT | O_TMPFILE)) ? va_arg(rest, mode_t) : 0;
+  va_end(rest);
+  return openat(folder, path, flags, permissions);
 }

@@ -15,7 +15,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -31,6 +33,7 @@
 #include "support/files.h"
 #include "support/screen.h"
 #include "support/text.h"
+#include "support/users.h"
 
 namespace faults {
 namespace {
@@ -208,8 +211,9 @@ TEST_F(RecordFileFaults, ConcurrentAppendersOnAFillingDiskKeepEachOthersBatches)
   EXPECT_LT(read_file(disk / "student.txt").size(), 6u << 20);
 }
 
-// SIGINT, SIGTERM, SIGHUP or SIGQUIT at many moments around the append: the file holds
-// the whole batch or none of it, and ends in a line break.
+// SIGINT, SIGTERM, SIGHUP or SIGQUIT at many moments around the append, some of them
+// while the batch is being written: the file holds the whole batch or none of it, and
+// ends in a line break.
 TEST_F(RecordFileFaults, SignalDuringAnAppendLeavesTheBatchWholeOrAbsent) {
   constexpr int kRecords = 200000;
   std::string batch;
@@ -217,7 +221,7 @@ TEST_F(RecordFileFaults, SignalDuringAnAppendLeavesTheBatchWholeOrAbsent) {
   const std::string before = "1 1 Old 8 0 9 0\n";
   const std::size_t prompts = gbk(support::menu() + support::entry_prompts(kRecords)).size();
   const int signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-  int whole = 0, absent = 0;
+  int whole = 0, absent = 0, mid_write = 0;
   // The program waits for the last answer of its batch; the signal comes at a moment
   // after it, while the batch is being written or around that.
   const std::string last_answers = "0\n0\n";
@@ -235,7 +239,11 @@ TEST_F(RecordFileFaults, SignalDuringAnAppendLeavesTheBatchWholeOrAbsent) {
     }
     std::this_thread::sleep_for(std::chrono::microseconds(moment * 100));
     program.send_signal(signals[moment % 4]);
+    // The journal is there from before the batch's first byte until it is synced: the
+    // signal came while the batch was being written.
+    if (fs::exists(dir_ / "student.txt-journal")) ++mid_write;
     program.finish(hang_guard());
+    EXPECT_EQ(support::strays(dir_), std::vector<std::string>{}) << "moment " << moment;
     std::string after = read_file(file());
     if (after == before + batch) {
       ++whole;
@@ -247,6 +255,8 @@ TEST_F(RecordFileFaults, SignalDuringAnAppendLeavesTheBatchWholeOrAbsent) {
   }
   RecordProperty("whole", whole);
   RecordProperty("absent", absent);
+  RecordProperty("mid_write", mid_write);
+  EXPECT_GT(mid_write, 0) << "no signal landed while the batch was being written";
 }
 
 // The entry message is printed only after the batch is written and synced.
@@ -282,6 +292,156 @@ TEST_F(RecordFileFaults, AppendAfterALastLineWithoutLineBreakStartsANewLine) {
     EXPECT_EQ(appender.finish(hang_guard()), 0);
     EXPECT_EQ(read_file(file()), "1 0 old 1 1 1 1\n" + batch) << program;
   }
+}
+
+// An append as a user who may not read the file, or may not write its folder. A file it
+// may write but not read cannot show its last byte: the batch starts on a line of its own
+// all the same, an empty line where the file did end in a line break. In a folder it may
+// not write, no journal can be made: the append goes on without one, whole, as before.
+// The program runs as nobody where the suite runs as root.
+TEST_F(RecordFileFaults, AppendWithoutTheRightToReadTheFileOrToWriteItsFolder) {
+  struct barred_case {
+    const char* what;
+    std::string old;
+    bool folder;       // else the file is made write-only
+    std::string kept;  // what is before the batch afterwards
+  };
+  const barred_case cases[] = {
+      {"a write-only file ending without a line break", "1 0 old 1 1 1 1", false,
+       "1 0 old 1 1 1 1\n"},
+      {"a write-only file ending in a line break", "1 0 old 1 1 1 1\n", false,
+       "1 0 old 1 1 1 1\n\n"},
+      {"a folder that may not be written", "1 0 old 1 1 1 1\n", true, "1 0 old 1 1 1 1\n"},
+  };
+  for (const barred_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    write_file(file(), c.old);
+    const std::string user = support::ordinary_user();
+    support::give_to(dir_, user);
+    const fs::path barred = c.folder ? dir_ : file();
+    fs::permissions(barred, fs::perms(c.folder ? 0555 : 0200), fs::perm_options::replace);
+    support::child_setup what = run("ambrit30");
+    what.user = user;
+    std::string batch;
+    support::child appender(what);
+    appender.send(batch_input(3, 2, &batch));
+    EXPECT_EQ(appender.finish(hang_guard()), 0);
+    fs::permissions(barred, fs::perms(0700), fs::perm_options::replace);
+    EXPECT_EQ(read_file(file()), c.kept + batch);
+    EXPECT_EQ(support::strays(dir_), std::vector<std::string>{});
+  }
+}
+
+// An append that created the file and then failed takes away only its own bytes: another
+// program that took the lock between the creator's open and its lock keeps its batch,
+// which it was told was saved. The creator is held back before its lock until the other
+// is done, and then meets a file-size limit.
+TEST_F(RecordFileFaults, FailedCreatorKeepsTheBatchOfAnotherWhoLockedFirst) {
+  const fs::path go = scratch_.path().parent_path() / (scratch_.path().filename().string() + ".go");
+  support::child_setup what = with_shim(run("ambrit30"), "hold_create");
+  support::set_variable(what.environment, "LAB_SHIM_GO=" + go.string());
+  what.file_size_limit = 4096;
+  support::child creator(what);
+  creator.send(batch_input(4, 300));
+  const auto guard = hang_guard();
+  while (!fs::exists(file()) && std::chrono::steady_clock::now() < guard) {
+    creator.pump(std::chrono::steady_clock::now() + 1ms);
+  }
+  ASSERT_TRUE(fs::exists(file())) << "the creator made no file";
+  std::string batch;
+  support::child other(run("ambrit30"));
+  other.send(batch_input(5, 3, &batch));
+  EXPECT_EQ(other.finish(hang_guard()), 0);
+  EXPECT_EQ(read_file(file()), batch);
+  write_file(go, "");
+  EXPECT_EQ(creator.finish(hang_guard()), 1);
+  fs::remove(go);
+  EXPECT_EQ(creator.output(), failed_entry_output(300));
+  EXPECT_EQ(read_file(file()), batch);
+  EXPECT_EQ(support::strays(dir_), std::vector<std::string>{});
+}
+
+// An interruption while the program waits for another's lock ends the wait: nothing of
+// the batch is written, the program says "error!" and fails, without waiting for the lock.
+// kettrel10 ends so too, waiting to load or to write.
+TEST_F(RecordFileFaults, InterruptionWhileWaitingForTheLockEndsTheAppend) {
+  const std::string before = "1 1 Old 8 0 9 0\n";
+  struct wait_case {
+    std::string program;
+    int signal;
+    std::string input;
+    std::string output;
+  };
+  const wait_case cases[] = {
+      {"ambrit30", SIGINT, batch_input(6, 2), failed_entry_output(2)},
+      {"ambrit30", SIGTERM, batch_input(6, 2), failed_entry_output(2)},
+      {"ambrit30", SIGHUP, batch_input(6, 2), failed_entry_output(2)},
+      {"kettrel20", SIGTERM, batch_input(6, 2), failed_entry_output(2)},
+      {"kettrel10", SIGTERM, "9\n0\n", gbk(support::menu() + support::error)},
+      {"kettrel10", SIGINT, "1\n9 c9 New 8 0 9 0 0\n0\n",
+       gbk(support::menu() + support::entry_prompts(1) + support::error)},
+  };
+  for (const wait_case& c : cases) {
+    SCOPED_TRACE(c.program + ", " + strsignal(c.signal));
+    const int signal = c.signal;
+    write_file(file(), before);
+    std::optional<held_lock> lock;
+    lock.emplace(file());
+    support::child program(run(c.program));
+    program.send(c.input);
+    const auto guard = hang_guard();
+    while (waiting_locks(lock->inode()) < 1 && std::chrono::steady_clock::now() < guard) {
+      program.pump(std::chrono::steady_clock::now() + 1ms);
+    }
+    ASSERT_EQ(waiting_locks(lock->inode()), 1) << "the program does not wait for the lock";
+    program.send_signal(signal);
+    // Ended while the lock is still held: the wait was cut short.
+    const support::run_status status = program.finish(std::chrono::steady_clock::now() + 10s);
+    lock.reset();
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(program.output(), c.output);
+    EXPECT_EQ(read_file(file()), before);
+    EXPECT_EQ(support::strays(dir_), std::vector<std::string>{});
+  }
+}
+
+// A load waits for the lock of an append under way, here held by the test while it has
+// written half of a batch: kettrel10 lists the whole batch, never a part.
+TEST_F(RecordFileFaults, LoadWaitsForAnAppendUnderWay) {
+  std::string batch;
+  for (int i = 1; i <= 1000; ++i) batch += record_line(7, i);
+  const std::string before = "1 c1 Old 8 0 9 0\n";
+  write_file(file(), before);
+  std::optional<held_lock> lock;
+  lock.emplace(file());
+  {
+    std::ofstream half(file(), std::ios::binary | std::ios::app);
+    half << batch.substr(0, batch.size() / 2 + 7);  // ends inside a record
+  }
+  support::child k10(run("kettrel10"));
+  k10.send("9\n0\n");
+  const auto guard = std::chrono::steady_clock::now() + 10s;
+  while (waiting_locks(lock->inode()) < 1 && std::chrono::steady_clock::now() < guard) {
+    k10.pump(std::chrono::steady_clock::now() + 1ms);
+  }
+  EXPECT_EQ(waiting_locks(lock->inode()), 1) << "kettrel10 does not wait for the lock";
+  {
+    std::ofstream rest(file(), std::ios::binary | std::ios::app);
+    rest << batch.substr(batch.size() / 2 + 7);
+  }
+  lock.reset();
+  EXPECT_EQ(k10.finish(hang_guard()), 0);
+  std::string listing = "学号：1班级：c1姓名：Old上机时间：8:0下机时间：9:0\n";
+  std::string written = "1 c1 Old 8 0 9 0";
+  for (int i = 1; i <= 1000; ++i) {
+    const std::string no = std::to_string(7 * 1000000 + i);
+    const std::string name = "n7_" + std::to_string(i);
+    listing += "学号：" + no + "班级：7姓名：" + name + "上机时间：8:30下机时间：10:15\n";
+    written += " " + no + " 7 " + name + " 8 30 10 15";
+  }
+  EXPECT_TRUE(k10.output() == gbk(support::menu() + listing + support::menu() + support::closing))
+      << k10.output().size() << " bytes of output";
+  EXPECT_TRUE(read_file(file()) == written + "\n") << "kettrel10 wrote back a part";
 }
 
 // A close that fails, or a write beyond the file-size limit (with SIGXFSZ at its
@@ -426,28 +586,75 @@ TEST_F(RecordFileFaults, MalformedRecordKeepsTheRestThroughTwoCycles) {
 }
 
 // An append by ambrit30 between kettrel10's load and its leaving is not written over.
-TEST_F(RecordFileFaults, AppendBetweenLoadAndLeavingRefusesTheWriteBack) {
+// A session that only looked has nothing to save: it leaves as always. One that changed
+// the list is refused, as the file is no longer the one it loaded.
+TEST_F(RecordFileFaults, AppendBetweenLoadAndLeavingIsNotWrittenOver) {
+  struct leave_case {
+    std::string before_append;  // answers up to the menu after them
+    int status;
+    std::string last_words;
+  };
+  const leave_case cases[] = {
+      {"9\n", 0, support::closing},
+      {"3\n1\n", 0, support::closing},
+      {"7\n3 c3 New 8 0 9 0\n", 1, support::error},
+  };
+  for (const leave_case& c : cases) {
+    SCOPED_TRACE(c.before_append);
+    write_file(file(), records10(2));
+    support::child k10(run("kettrel10"));
+    k10.send(c.before_append);
+    const std::string loaded = gbk(support::menu());
+    while (k10.output().size() < loaded.size() + 1 && k10.pump(hang_guard())) {
+    }
+    // The operation's output and the second menu.
+    while (k10.output().find(gbk(support::menu()), loaded.size()) == std::string::npos &&
+           k10.pump(hang_guard())) {
+    }
+    support::child appender(run("ambrit30"));
+    std::string batch;
+    appender.send(batch_input(5, 1, &batch));
+    EXPECT_EQ(appender.finish(hang_guard()), 0);
+    const std::string appended = read_file(file());
+    EXPECT_EQ(appended, records10(2) + batch);
+    k10.send("0\n");
+    EXPECT_EQ(k10.finish(hang_guard()), c.status);
+    EXPECT_TRUE(k10.output().ends_with(gbk(c.last_words)));
+    EXPECT_EQ(read_file(file()), appended);
+    EXPECT_EQ(support::strays(dir_), std::vector<std::string>{});
+  }
+}
+
+// An edit of the same size whose modification time is put back, as touch -d or a tool
+// that keeps times leaves it, is a change all the same: the edited list is refused.
+TEST_F(RecordFileFaults, SameSizeEditWithItsTimePutBackRefusesTheWriteBack) {
   write_file(file(), records10(2));
   support::child k10(run("kettrel10"));
-  k10.send("9\n");
+  k10.send("7\n3 c3 New 8 0 9 0\n");
   const std::string loaded = gbk(support::menu());
   while (k10.output().size() < loaded.size() + 1 && k10.pump(hang_guard())) {
   }
-  // The listing and the second menu.
   while (k10.output().find(gbk(support::menu()), loaded.size()) == std::string::npos &&
          k10.pump(hang_guard())) {
   }
-  support::child appender(run("ambrit30"));
-  std::string batch;
-  appender.send(batch_input(5, 1, &batch));
-  EXPECT_EQ(appender.finish(hang_guard()), 0);
-  const std::string appended = read_file(file());
-  EXPECT_EQ(appended, records10(2) + batch);
+  struct stat seen;
+  ASSERT_EQ(::stat(file().c_str(), &seen), 0);
+  std::string edited = records10(2);
+  edited.replace(edited.find("n2"), 2, "m2");
+  {
+    std::fstream in_place(file(), std::ios::binary | std::ios::in | std::ios::out);
+    in_place << edited;
+  }
+  const timespec times[2] = {seen.st_atim, seen.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, file().c_str(), times, 0), 0);
+  struct stat after;
+  ASSERT_EQ(::stat(file().c_str(), &after), 0);
+  ASSERT_EQ(after.st_size, seen.st_size);
+  ASSERT_EQ(after.st_mtim.tv_nsec, seen.st_mtim.tv_nsec);
   k10.send("0\n");
   EXPECT_EQ(k10.finish(hang_guard()), 1);
   EXPECT_TRUE(k10.output().ends_with(gbk(support::error)));
-  EXPECT_EQ(read_file(file()), appended);
-  EXPECT_EQ(support::strays(dir_), std::vector<std::string>{});
+  EXPECT_EQ(read_file(file()), edited);
 }
 
 // --- Hostile files ---

@@ -1,0 +1,222 @@
+#include "records/append_journal.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstddef>
+#include <memory>
+#include <span>
+#include <utility>
+
+namespace {
+
+constexpr std::string_view kMagic = "append-journal 1 ";
+constexpr std::size_t kMostBytes = 128;
+
+std::uint64_t fnv1a(std::string_view bytes) {
+  std::uint64_t hash = 14695981039346656037u;
+  for (unsigned char byte : bytes) {
+    hash ^= byte;
+    hash *= 1099511628211u;
+  }
+  return hash;
+}
+
+std::filesystem::path folder_of(const std::filesystem::path& path) {
+  std::filesystem::path folder = path.parent_path();
+  return folder.empty() ? std::filesystem::path(".") : folder;
+}
+
+// What holds the journal's name beside a file.
+enum class found_kind {
+  none,              // nothing
+  honoured,          // a journal for this file, of its owner or this user
+  torn,              // of its owner or this user, but not a whole journal
+  left_alone,        // anything else: a link, another's, one for another file, unreadable
+  left_alone_here,   // another user's journal for this file, which that user would honour
+};
+struct found_journal {
+  found_kind what = found_kind::none;
+  journal_entry entry;
+};
+
+// Reads at most kMostBytes + 1 bytes of `file` from its start.
+fs_result<std::string> read_start(fs_file& file) {
+  std::array<char, kMostBytes + 1> buffer;
+  std::size_t got = 0;
+  while (got < buffer.size()) {
+    fs_result<std::size_t> read = file.read(std::span<char>(buffer).subspan(got));
+    if (!read) return read.error();
+    if (*read == 0) break;
+    got += *read;
+  }
+  return std::string(buffer.data(), got);
+}
+
+fs_result<found_journal> find_journal(file_system& fs, const std::filesystem::path& journal,
+                                      const fs_info& file_info) {
+  fs_result<fs_info> named = fs.info(journal);
+  if (!named) {
+    if (named.error().kind == fs_errc::not_found) return found_journal{};
+    return named.error();
+  }
+  if (named->what != fs_info::kind::regular) return found_journal{found_kind::left_alone, {}};
+  fs_result<std::unique_ptr<fs_file>> opened = fs.open(journal, open_mode::read);
+  if (!opened) {
+    switch (opened.error().kind) {
+      case fs_errc::not_found: return found_journal{};
+      case fs_errc::link_loop:
+      case fs_errc::access_denied: return found_journal{found_kind::left_alone, {}};
+      default: return opened.error();
+    }
+  }
+  fs_file& file = **opened;
+  fs_result<fs_info> info = file.info();
+  if (!info) return info.error();
+  // The file opened is the one looked at, no link put in its place meanwhile.
+  if (info->what != fs_info::kind::regular || info->identity.device != named->identity.device ||
+      info->identity.inode != named->identity.inode) {
+    return found_journal{found_kind::left_alone, {}};
+  }
+  fs_result<std::string> bytes = read_start(file);
+  if (!bytes) return bytes.error();
+  const bool trusted = info->owner == file_info.owner || info->owner == fs.user();
+  std::optional<journal_entry> entry = journal_decode(*bytes);
+  if (!entry) return found_journal{trusted ? found_kind::torn : found_kind::left_alone, {}};
+  if (entry->device != file_info.identity.device || entry->inode != file_info.identity.inode) {
+    return found_journal{found_kind::left_alone, {}};
+  }
+  return found_journal{trusted ? found_kind::honoured : found_kind::left_alone_here, *entry};
+}
+
+// Writes all of `bytes` at the file's end.
+fs_status write_all(fs_file& file, std::string_view bytes) {
+  while (!bytes.empty()) {
+    fs_result<std::size_t> put = file.write(bytes);
+    if (!put) return put.error();
+    bytes.remove_prefix(std::min(*put, bytes.size()));
+  }
+  return {};
+}
+
+// Removes the journal and brings that to the disk; a journal gone already is removed.
+fs_status remove_journal(file_system& fs, const std::filesystem::path& journal) {
+  fs_status removed = fs.remove(journal);
+  if (!removed && removed.error().kind != fs_errc::not_found) return removed;
+  return fs.sync_folder(folder_of(journal));
+}
+
+}  // namespace
+
+std::filesystem::path journal_path(const std::filesystem::path& file) {
+  std::filesystem::path journal = file;
+  journal += "-journal";
+  return journal;
+}
+
+std::string journal_encode(const journal_entry& entry) {
+  std::string bytes(kMagic);
+  for (std::uint64_t number : {entry.device, entry.inode, entry.length}) {
+    bytes += std::to_string(number);
+    bytes += ' ';
+  }
+  std::array<char, 16> check;
+  const std::uint64_t hash = fnv1a(bytes);
+  for (std::size_t i = 0; i < check.size(); ++i) {
+    check[i] = "0123456789abcdef"[(hash >> (60 - 4 * i)) & 0xf];
+  }
+  bytes.append(check.data(), check.size());
+  bytes += '\n';
+  return bytes;
+}
+
+std::optional<journal_entry> journal_decode(std::string_view bytes) {
+  if (bytes.size() > kMostBytes || !bytes.starts_with(kMagic)) return std::nullopt;
+  std::string_view rest = bytes.substr(kMagic.size());
+  journal_entry entry;
+  for (std::uint64_t* number : {&entry.device, &entry.inode, &entry.length}) {
+    auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), *number);
+    if (error != std::errc() || end == rest.data() + rest.size() || *end != ' ') return std::nullopt;
+    rest.remove_prefix(static_cast<std::size_t>(end - rest.data()) + 1);
+  }
+  // Only the bytes journal_encode() writes for the entry: that checks the hash too, and
+  // refuses leading zeros, signs and anything behind the line break.
+  if (journal_encode(entry) != bytes) return std::nullopt;
+  return entry;
+}
+
+fs_result<journal_recovery> journal_recover(file_system& fs, const std::filesystem::path& path,
+                                            const fs_info& file_info, fs_file* writable) {
+  const std::filesystem::path journal = journal_path(path);
+  const std::uint64_t size = file_info.identity.size;
+  fs_result<found_journal> found = find_journal(fs, journal, file_info);
+  if (!found) return found.error();
+  switch (found->what) {
+    case found_kind::none:
+    case found_kind::left_alone:
+      return journal_recovery{size, true, false};
+    case found_kind::left_alone_here:
+      // Its owner's next program would cut the file back: nothing may be added meanwhile.
+      if (writable) return fs_error{fs_errc::access_denied, fs_call::remove, journal, 0};
+      return journal_recovery{size, false, false};
+    case found_kind::torn:
+      // It guards nothing; should it not go, the append goes on without a journal.
+      if (writable) (void)remove_journal(fs, journal);
+      return journal_recovery{size, true, false};
+    case found_kind::honoured:
+      break;
+  }
+  const std::uint64_t length = std::min(size, found->entry.length);
+  if (!writable) return journal_recovery{length, false, false};
+  const bool cut = size > length;
+  if (cut) {
+    if (fs_status status = writable->cut(length); !status) return status.error();
+    if (fs_status status = writable->sync(sync_kind::data); !status) return status.error();
+  }
+  if (fs_status removed = remove_journal(fs, journal); !removed) return removed.error();
+  return journal_recovery{length, true, cut};
+}
+
+fs_status journal_forget(file_system& fs, const std::filesystem::path& path) {
+  const std::filesystem::path journal = journal_path(path);
+  fs_result<fs_info> found = fs.info(journal);
+  if (!found) return found.error().kind == fs_errc::not_found ? fs_status() : found.status();
+  if (found->what != fs_info::kind::regular || found->owner != fs.user()) return {};
+  return remove_journal(fs, journal);
+}
+
+fs_result<append_journal> append_journal::begin(file_system& fs, const std::filesystem::path& path,
+                                                const fs_info& file_info) {
+  std::filesystem::path journal = journal_path(path);
+  fs_result<std::unique_ptr<fs_file>> opened = fs.open(journal, open_mode::create_new);
+  if (!opened) {
+    const fs_errc kind = opened.error().kind;
+    if (kind == fs_errc::exists || kind == fs_errc::access_denied || kind == fs_errc::link_loop) {
+      return append_journal(fs, std::move(journal), false);
+    }
+    return opened.error();
+  }
+  fs_file& file = **opened;
+  const std::string bytes =
+      journal_encode({file_info.identity.device, file_info.identity.inode, file_info.identity.size});
+  fs_status made = write_all(file, bytes);
+  if (made) made = file.sync(sync_kind::all);
+  if (fs_status closed = file.close(); made) made = closed;
+  if (made) made = fs.sync_folder(folder_of(journal));
+  if (!made) {
+    (void)remove_journal(fs, journal);
+    return made.error();
+  }
+  return append_journal(fs, std::move(journal), true);
+}
+
+append_journal::append_journal(append_journal&& other) noexcept
+    : fs_(other.fs_), path_(std::move(other.path_)), active_(std::exchange(other.active_, false)) {}
+
+fs_status append_journal::end() {
+  if (!active_) return {};
+  fs_status removed = fs_->remove(path_);
+  if (!removed && removed.error().kind != fs_errc::not_found) return removed;
+  active_ = false;  // gone, if not yet for good: the next end() has nothing to do
+  return fs_->sync_folder(folder_of(path_));
+}

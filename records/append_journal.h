@@ -1,0 +1,119 @@
+// The append journal: what lets the next program undo an append that was cut short by a
+// kill or a power cut, so that a batch is in the record file whole or not at all (the
+// rollback journal of a database, for one file that only grows).
+//
+// Under the file's exclusive lock and before the batch's first byte, the appender writes
+// beside the file a journal naming it and the length it had; the journal, and the folder
+// that holds its name, reach the disk before the batch is written. After the batch is on
+// the disk the journal is removed and the folder synced, and only then is the append
+// reported done. Every program that takes the file's lock first finishes an interrupted
+// append: a journal for this very file there means that its batch may be in part, so the
+// file is cut back to the recorded length and synced, and the journal removed (and the
+// folder synced). A program that may not change the file reads only up to that length.
+//
+// Name: the file's name with "-journal" behind it ("student.txt-journal"), in its folder.
+//
+// Format: one line of text, at most 128 bytes, of five fields separated by single spaces,
+// numbers in decimal without leading zeros:
+//   "append-journal 1 <device> <inode> <length> <check>\n"
+// "append-journal" marks the file, 1 is the format's version, <device> and <inode> are the
+// file's identity (on Windows its volume's serial number and its file index), <length> is
+// the file's length before the batch, and <check> is the FNV-1a hash (64 bits) of all the
+// bytes before it, in 16 lower-case hexadecimal digits. Any other bytes (a torn journal, a
+// later version, a planted one) are not a journal and never cut a file.
+//
+// A journal is honoured only when it is a regular file, not a link, that belongs to the
+// file's owner or to this user, and names the file by its device and inode; any other is
+// left alone, so that no one can plant a journal that cuts another's file. A torn one of
+// the owner or this user is removed: no batch byte is written before its journal is whole
+// on the disk, so it guards nothing.
+#ifndef RECORDS_APPEND_JOURNAL_H_
+#define RECORDS_APPEND_JOURNAL_H_
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "records/file_system.h"
+
+// What a journal records: which file, and the length it had before the batch.
+struct journal_entry {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::uint64_t length = 0;
+  friend bool operator==(const journal_entry&, const journal_entry&) = default;
+};
+
+// The journal's name beside the file at `file`.
+std::filesystem::path journal_path(const std::filesystem::path& file);
+
+// The journal's bytes for `entry`, and the entry that `bytes` hold (nullopt when they are
+// not a whole journal of this version, exactly as journal_encode() writes it).
+std::string journal_encode(const journal_entry& entry);
+std::optional<journal_entry> journal_decode(std::string_view bytes);
+
+// What finishing an interrupted append left.
+struct journal_recovery {
+  // Where the file's content ends: its length, or the recorded length of a journal for it
+  // that is still there.
+  std::uint64_t length = 0;
+  // No journal is left that a program would take to cut this file. False only for a
+  // program that may not change the file, while such a journal stays.
+  bool clear = true;
+  // The file was cut back: what was seen of it (its length, its times) is no longer so.
+  bool cut = false;
+};
+
+// Finishes an interrupted append of the file at `path` (links already followed), whose
+// lock the caller holds and which is as `file_info` says. `writable` is the locked file
+// when this program may change it, else null: then nothing is cut or removed, and the
+// content ends at the recorded length. With `writable`, an error means that the file is
+// not to be written: it could not be cut back or synced, the journal could not be read or
+// removed, or another user's journal for it stays, which that user's next program would
+// take to cut the file.
+fs_result<journal_recovery> journal_recover(file_system& fs, const std::filesystem::path& path,
+                                            const fs_info& file_info, fs_file* writable);
+
+// Where no file is at `path`, a journal of this user beside it was left for a file that
+// is gone since: it is removed, and that brought to the disk, before a new file takes the
+// name, which might take the old file's identity too. An error when it could not be.
+fs_status journal_forget(file_system& fs, const std::filesystem::path& path);
+
+// The journal of one append, made before its first byte and ended after its last.
+class append_journal {
+ public:
+  // Writes the journal for the file at `path`, as `file_info` says it is under the lock
+  // (its length is the one recorded), and brings it and its name to the disk. Where no
+  // journal can be made (the folder may not be written, or a journal left alone holds the
+  // name), the append goes on without one: active() is false. An error when the journal
+  // could be begun but not finished; then none is left.
+  static fs_result<append_journal> begin(file_system& fs, const std::filesystem::path& path,
+                                         const fs_info& file_info);
+
+  append_journal(append_journal&& other) noexcept;
+  append_journal& operator=(append_journal&&) = delete;
+  append_journal(const append_journal&) = delete;
+  append_journal& operator=(const append_journal&) = delete;
+  // A journal not ended stays, as after a kill: the next program undoes the batch.
+  ~append_journal() = default;
+
+  bool active() const { return active_; }
+
+  // Removes the journal and brings that to the disk: called once the batch is on the disk,
+  // or once a failed batch is cut back off. An error means that the journal may still be
+  // there (or come back after a power cut): the batch must then be cut off, as when it
+  // failed, and is not saved. A removal that failed is tried again by the next call.
+  fs_status end();
+
+ private:
+  append_journal(file_system& fs, std::filesystem::path path, bool active)
+      : fs_(&fs), path_(std::move(path)), active_(active) {}
+
+  file_system* fs_;
+  std::filesystem::path path_;  // the journal's
+  bool active_;
+};
+
+#endif  // RECORDS_APPEND_JOURNAL_H_
