@@ -87,8 +87,8 @@ std::vector<reason_case> reason_cases() {
        "kettrel10: student.txt: 写入失败：No space left on device\n"
        "kettrel10: student.txt: 写入失败：No space left on device\n",
        1, kFile10, kFile10},
-      {"changed_since_load", "kettrel10", setting::changed, "3\n-1\n0\n",
-       support::menu() + support::ask_by_no + support::menu() + error,
+      {"changed_since_load", "kettrel10", setting::changed, "8\n-1\n0\n",
+       support::menu() + support::ask_delete + support::menu() + error,
        "kettrel10: student.txt: 文件在读取后已被其他程序修改\n", 1, kFile10, kFile10 + kAppended},
       {"not_all_read", "kettrel10", setting::read_error, "3\n-1\n0\n",
        support::menu() + support::ask_by_no + support::menu() + error,
@@ -181,8 +181,8 @@ TEST_P(ReasonLine, FollowsEveryErrorWithTheProgramTheFileAndWhy) {
   support::child program(setup);
   std::string input = gbk(c.input);
   if (c.where == setting::changed) {
-    // The listing loads the file; once its menu is shown, another program appends.
-    const std::string loaded = gbk(support::menu() + support::ask_by_no + support::menu());
+    // The deletion loads the file; once its menu is shown, another program appends.
+    const std::string loaded = gbk(support::menu() + support::ask_delete + support::menu());
     program.send(input.substr(0, input.size() - 2));
     while (program.output().size() < loaded.size() && program.pump(until)) {
     }

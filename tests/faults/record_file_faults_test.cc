@@ -48,13 +48,18 @@ using support::write_file;
 // A generous limit against a hang, not a measure of speed.
 auto hang_guard() { return std::chrono::steady_clock::now() + 60s; }
 
-// The answers that enter `count` records of program `tag` with choice 1, then leave;
-// with `batch`, the lines the file gets.
-std::string batch_input(int tag, int count, std::string* batch = nullptr) {
-  const support::batch records(count, [tag](int i) {
+// The batch of `count` records that program `tag` enters.
+support::batch tagged_batch(int tag, int count) {
+  return support::batch(count, [tag](int i) {
     return std::to_string(tag * 1000000 + i) + " " + std::to_string(tag) + " n" +
            std::to_string(tag) + "_" + std::to_string(i) + " 8 30 10 15";
   });
+}
+
+// The answers that enter `count` records of program `tag` with choice 1, then leave;
+// with `batch`, the lines the file gets.
+std::string batch_input(int tag, int count, std::string* batch = nullptr) {
+  const support::batch records = tagged_batch(tag, count);
   if (batch) *batch += records.lines();
   return records.entry() + "0\n";
 }
@@ -362,8 +367,9 @@ TEST_F(RecordFileFaults, FailedCreatorKeepsTheBatchOfAnotherWhoLockedFirst) {
 }
 
 // An interruption while the program waits for another's lock ends the wait: nothing of
-// the batch is written, the program says "error!" and fails, without waiting for the lock.
-// kettrel10 ends so too, waiting to load or to write.
+// the batch is written, the program says "error!" and fails, without waiting for the lock:
+// by the signal itself after SIGINT and SIGTERM, with status 1 after a hang-up. kettrel10
+// ends so too, waiting to load or to write.
 TEST_F(RecordFileFaults, InterruptionWhileWaitingForTheLockEndsTheAppend) {
   const std::string before = "1 1 Old 8 0 9 0\n";
   struct wait_case {
@@ -371,6 +377,9 @@ TEST_F(RecordFileFaults, InterruptionWhileWaitingForTheLockEndsTheAppend) {
     int signal;
     std::string input;
     std::string output;
+    support::run_status ends() const {
+      return signal == SIGHUP ? support::run_status(1) : support::run_status::signalled(signal);
+    }
   };
   const wait_case cases[] = {
       {"ambrit30", SIGINT, batch_input(6, 2), failed_entry_output(2)},
@@ -398,7 +407,7 @@ TEST_F(RecordFileFaults, InterruptionWhileWaitingForTheLockEndsTheAppend) {
     // Ended while the lock is still held: the wait was cut short.
     const support::run_status status = program.finish(std::chrono::steady_clock::now() + 10s);
     lock.reset();
-    EXPECT_EQ(status, 1);
+    EXPECT_EQ(status, c.ends());
     EXPECT_EQ(program.output(), c.output);
     EXPECT_EQ(read_file(file()), before);
     EXPECT_EQ(support::strays(dir_), std::vector<std::string>{});
@@ -408,8 +417,7 @@ TEST_F(RecordFileFaults, InterruptionWhileWaitingForTheLockEndsTheAppend) {
 // A load waits for the lock of an append under way, here held by the test while it has
 // written half of a batch: kettrel10 lists the whole batch, never a part.
 TEST_F(RecordFileFaults, LoadWaitsForAnAppendUnderWay) {
-  std::string batch;
-  for (int i = 1; i <= 1000; ++i) batch += record_line(7, i);
+  const std::string batch = tagged_batch(7, 1000).lines();
   const std::string before = "1 c1 Old 8 0 9 0\n";
   write_file(file(), before);
   std::optional<held_lock> lock;
