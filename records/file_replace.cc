@@ -151,9 +151,10 @@ fs_status file_replace(const std::filesystem::path& link, const byte_writer& wri
     fs.remove(temporary->path);
     return written;
   }
-  // Should the folder's sync fail, a crash may bring back the old content, whole, which
-  // is no worse than a crash before the rename.
-  fs.sync_folder(path.parent_path());
+  // The new content is saved only once the rename is on the disk: until the folder's sync
+  // a power cut may bring back the old content. Should it fail, the file is left as seen
+  // before, which it no longer is, so that the next write-back refuses rather than go by it.
+  if (fs_status synced = fs.sync_folder(path.parent_path()); !synced) return synced;
   // The new file as the rename left it (a platform may give it the old one's identity).
   // An append that came in between shows in its length: the file is then left as written,
   // which it no longer is, so that the next write-back refuses it rather than lose that

@@ -144,36 +144,11 @@ std::optional<std::string> judge(const outcome& seen) {
   return "the file holds " + shown(seen.content);
 }
 
-// Where the writers do not keep the rules yet. A case that breaks them as a hole here
-// says is let pass; a hole that no case shows fails the test, to be taken out.
-struct known_hole {
-  const char* what;
-  bool (*shows)(const outcome& seen);
-};
-
-const known_hole kKnownHoles[] = {
-    {"a replacement does not fail when the folder's sync after the rename fails: the "
-     "content reported saved goes back to the old one at a power cut",
-     [](const outcome& seen) {
-       return seen.op->run != append && seen.call == fs_call::sync_folder && seen.saved &&
-              seen.power_cut && seen.content == seen.op->old_content;
-     }},
-};
-
 struct verdicts {
   std::vector<std::string> failures;
-  std::vector<bool> holes_shown = std::vector<bool>(std::size(kKnownHoles));
 
   void take(const std::string& name, const outcome& seen) {
-    std::optional<std::string> wrong = judge(seen);
-    if (!wrong) return;
-    for (std::size_t i = 0; i < std::size(kKnownHoles); ++i) {
-      if (kKnownHoles[i].shows(seen)) {
-        holes_shown[i] = true;
-        return;
-      }
-    }
-    failures.push_back(name + ": " + *wrong);
+    if (std::optional<std::string> wrong = judge(seen)) failures.push_back(name + ": " + *wrong);
   }
 };
 
@@ -266,9 +241,6 @@ TEST(RecordFileCrash, EveryFaultAtEveryCallLeavesTheFileOldOrNewWhole) {
   std::string report;
   for (const std::string& failure : judged.failures) report += failure + "\n";
   EXPECT_TRUE(judged.failures.empty()) << judged.failures.size() << " cases failed:\n" << report;
-  for (std::size_t i = 0; i < std::size(kKnownHoles); ++i) {
-    EXPECT_TRUE(judged.holes_shown[i]) << "no case shows the hole: " << kKnownHoles[i].what;
-  }
 }
 
 }  // namespace
