@@ -42,17 +42,35 @@ static student *create_student(void) {
     student *s = malloc(sizeof *s);
     if (!s) exit(1);
     printf(PROMPT_NO);
-    if (scanf("%d", &s->no) != 1) { free(s); break; }
+    if (scanf("%d", &s->no) != 1) {
+      free(s);
+      break;
+    }
     printf(PROMPT_CLASS);
-    if (scanf("%d", &s->classno) != 1) { free(s); break; }
+    if (scanf("%d", &s->classno) != 1) {
+      free(s);
+      break;
+    }
     printf(PROMPT_NAME);
-    if (scanf("%19s", s->name) != 1) { free(s); break; }
+    if (scanf("%19s", s->name) != 1) {
+      free(s);
+      break;
+    }
     printf(PROMPT_ON);
-    if (scanf("%d%d", &s->on_hour, &s->on_minute) != 2) { free(s); break; }
+    if (scanf("%d%d", &s->on_hour, &s->on_minute) != 2) {
+      free(s);
+      break;
+    }
     printf(PROMPT_OFF);
-    if (scanf("%d%d", &s->off_hour, &s->off_minute) != 2) { free(s); break; }
+    if (scanf("%d%d", &s->off_hour, &s->off_minute) != 2) {
+      free(s);
+      break;
+    }
     s->next = NULL;
-    if (last) last->next = s; else head = s;
+    if (last)
+      last->next = s;
+    else
+      head = s;
     last = s;
     printf(PROMPT_GO_ON);
     if (scanf("%d", &go_on) != 1) break;
@@ -68,8 +86,8 @@ static void student_write(student *list) {
     exit(1);
   }
   for (s = list; s; s = s->next)
-    fprintf(pf, "%d %d %s %d %d %d %d\n", s->no, s->classno, s->name, s->on_hour,
-            s->on_minute, s->off_hour, s->off_minute);
+    fprintf(pf, "%d %d %s %d %d %d %d\n", s->no, s->classno, s->name, s->on_hour, s->on_minute,
+            s->off_hour, s->off_minute);
   if (fclose(pf) != 0) {
     printf("error!\n");
     exit(1);

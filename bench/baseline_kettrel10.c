@@ -52,8 +52,8 @@ static student *studebt_open(void) {
   for (;;) {
     student *s = malloc(sizeof *s);
     if (!s) exit(1);
-    if (fscanf(pf, "%d%19s%19s%d%d%d%d", &s->no, s->classno, s->name, &s->on_hour,
-               &s->on_minute, &s->off_hour, &s->off_minute) != 7) {
+    if (fscanf(pf, "%d%19s%19s%d%d%d%d", &s->no, s->classno, s->name, &s->on_hour, &s->on_minute,
+               &s->off_hour, &s->off_minute) != 7) {
       free(s);
       break;
     }

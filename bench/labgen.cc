@@ -283,7 +283,8 @@ class output {
     text({digits, static_cast<std::size_t>(end - digits)});
   }
   void flush() {
-    if (!buffer_.empty() && std::fwrite(buffer_.data(), 1, buffer_.size(), stdout) != buffer_.size()) {
+    if (!buffer_.empty() &&
+        std::fwrite(buffer_.data(), 1, buffer_.size(), stdout) != buffer_.size()) {
       std::perror("labgen");
       std::exit(1);
     }

@@ -32,9 +32,9 @@ constexpr std::string_view kSeeManualEnd = texts::kSeeManualEnd;
 
 void print_usage(console& io, const program_about& about) {
   for (std::string_view text :
-       {texts::kUsage, about.name, texts::kUsageOptions, about.what, about.keeps,
-        texts::kUsageRun, texts::kUsageHelp, texts::kUsageVersion, kSeeManual, about.name,
-        kSeeManualEnd, std::string_view("\n")}) {
+       {texts::kUsage, about.name, texts::kUsageOptions, about.what, about.keeps, texts::kUsageRun,
+        texts::kUsageHelp, texts::kUsageVersion, kSeeManual, about.name, kSeeManualEnd,
+        std::string_view("\n")}) {
     io.print(text);
   }
 }
@@ -48,10 +48,11 @@ void print_version(console& io, const program_about& about) {
 
 // Prints what the program tells of itself, status 0.
 int tell(const program_about& about, void (*print)(console&, const program_about&)) {
-  return run_on_terminal(about.name, [&about, print](console& io, const std::filesystem::path&, file_system&) {
-    print(io, about);
-    return 0;
-  });
+  return run_on_terminal(about.name,
+                         [&about, print](console& io, const std::filesystem::path&, file_system&) {
+                           print(io, about);
+                           return 0;
+                         });
 }
 
 }  // namespace
@@ -61,12 +62,9 @@ int run_program(const program_about& about, program_main menu_loop, int argc,
   std::span<const char* const> arguments;
   if (argc > 1) arguments = {argv + 1, static_cast<std::size_t>(argc - 1)};
   switch (requested(arguments)) {
-    case request::menu_loop:
-      break;
-    case request::usage:
-      return tell(about, print_usage);
-    case request::version:
-      return tell(about, print_version);
+    case request::menu_loop: break;
+    case request::usage: return tell(about, print_usage);
+    case request::version: return tell(about, print_version);
   }
   return run_on_terminal(about.name, menu_loop);
 }

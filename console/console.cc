@@ -19,8 +19,7 @@ std::unique_ptr<byte_sink> converter_for(byte_sink& out, const console_options& 
 
 }  // namespace
 
-console::console(byte_source& in, byte_sink& out, console_options options,
-                 console_reasons reasons)
+console::console(byte_source& in, byte_sink& out, console_options options, console_reasons reasons)
     : options_(options),
       reserve_(std::make_unique_for_overwrite<std::byte[]>(kReserve)),
       guard_(out),

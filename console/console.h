@@ -52,6 +52,10 @@ struct console_reasons {
   std::string_view program;
 };
 
+// What a question's answer is read into: a number or a text.
+template <class Field>
+concept answer_field = std::same_as<Field, int32_t> || std::same_as<Field, text_field>;
+
 class console {
  public:
   console(byte_source& in, byte_sink& out, console_options options = {},
@@ -78,9 +82,8 @@ class console {
   // Prints `prompt` and reads one answer into each of `fields`, each a number or a text,
   // again and again until the group is read whole: io.ask(prompt, record.on_hour,
   // record.on_minute). False at end of input, with the fields untouched.
-  template <class... Field>
-    requires(sizeof...(Field) > 0 &&
-             ((std::same_as<Field, int32_t> || std::same_as<Field, text_field>) && ...))
+  template <answer_field... Field>
+    requires(sizeof...(Field) > 0)
   bool ask(std::string_view prompt, Field&... fields) {
     return ask_until_read(prompt, [&] { return read_fields(fields...); });
   }
@@ -122,12 +125,9 @@ class console {
   enum class read_result { ok, unfit, end };
   read_result read(int32_t& value) {
     switch (in_.next_number(value)) {
-      case token_reader::number_status::number:
-        return read_result::ok;
-      case token_reader::number_status::not_number:
-        return read_result::unfit;
-      case token_reader::number_status::end:
-        break;
+      case token_reader::number_status::number: return read_result::ok;
+      case token_reader::number_status::not_number: return read_result::unfit;
+      case token_reader::number_status::end: break;
     }
     return read_result::end;
   }

@@ -50,9 +50,10 @@ class console_sink final : public byte_sink {
     pending_.append(bytes);
     std::size_t whole = utf8_whole_length(pending_);
     std::wstring wide(whole, L'\0');  // no more UTF-16 units than UTF-8 bytes
-    int length = whole == 0 ? 0
-                            : MultiByteToWideChar(CP_UTF8, 0, pending_.data(), static_cast<int>(whole),
-                                                  wide.data(), static_cast<int>(wide.size()));
+    int length = whole == 0
+                     ? 0
+                     : MultiByteToWideChar(CP_UTF8, 0, pending_.data(), static_cast<int>(whole),
+                                           wide.data(), static_cast<int>(wide.size()));
     pending_.erase(0, whole);
     wide.resize(static_cast<std::size_t>(std::max(length, 0)));
     return put(std::wstring_view(wide), WriteConsoleW);
@@ -117,7 +118,8 @@ class console_source final : public byte_source {
     if (whole > 0) {
       // A lone surrogate becomes U+FFFD, which no GBK character is.
       const int size = static_cast<int>(whole);
-      int length = WideCharToMultiByte(CP_UTF8, 0, wide_.data(), size, nullptr, 0, nullptr, nullptr);
+      int length =
+          WideCharToMultiByte(CP_UTF8, 0, wide_.data(), size, nullptr, 0, nullptr, nullptr);
       std::size_t at = ready_.size();
       ready_.resize(at + static_cast<std::size_t>(std::max(length, 0)));
       if (length > 0) {
@@ -159,7 +161,8 @@ void standard_input_end() {
 
 std::unique_ptr<byte_source> standard_input() {
   HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
-  if (is_console(in)) return std::make_unique<standard_source>(std::make_unique<console_source>(in));
+  if (is_console(in))
+    return std::make_unique<standard_source>(std::make_unique<console_source>(in));
   return std::make_unique<standard_source>(std::make_unique<handle_source>(in));
 }
 
@@ -176,4 +179,3 @@ std::unique_ptr<byte_sink> standard_sink(DWORD which) {
 std::unique_ptr<byte_sink> standard_output() { return standard_sink(STD_OUTPUT_HANDLE); }
 
 std::unique_ptr<byte_sink> standard_error() { return standard_sink(STD_ERROR_HANDLE); }
-

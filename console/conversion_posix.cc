@@ -112,8 +112,7 @@ std::optional<std::string> utf8_to_gbk(std::string_view token) {
   std::string gbk(token.size(), '\0');
   char* output = gbk.data();
   std::size_t room = gbk.size();
-  if (utf8_to_gbk.convert(token, output, room) == kFailed &&
-      !(errno == EINVAL && head_only)) {
+  if (utf8_to_gbk.convert(token, output, room) == kFailed && !(errno == EINVAL && head_only)) {
     return std::nullopt;
   }
   gbk.resize(gbk.size() - room);

@@ -29,12 +29,15 @@ bool widen(UINT from, std::string_view bytes, std::wstring& wide) {
 }
 
 // The bytes a GBK character takes, by its first byte.
-std::size_t gbk_length(char first) { return gbk_lead_byte(static_cast<unsigned char>(first)) ? 2 : 1; }
+std::size_t gbk_length(char first) {
+  return gbk_lead_byte(static_cast<unsigned char>(first)) ? 2 : 1;
+}
 
 // The length of the longest head of `bytes` that does not end inside a GBK character.
 std::size_t whole_gbk(std::string_view bytes) {
   std::size_t at = 0;
-  while (at < bytes.size() && at + gbk_length(bytes[at]) <= bytes.size()) at += gbk_length(bytes[at]);
+  while (at < bytes.size() && at + gbk_length(bytes[at]) <= bytes.size())
+    at += gbk_length(bytes[at]);
   return at;
 }
 
@@ -58,7 +61,8 @@ std::string utf8_of(std::wstring_view wide) {
   const int size = static_cast<int>(wide.size());
   int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
   std::string utf8(static_cast<std::size_t>(std::max(length, 0)), '\0');
-  if (length > 0) WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, utf8.data(), length, nullptr, nullptr);
+  if (length > 0)
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, utf8.data(), length, nullptr, nullptr);
   return utf8;
 }
 
@@ -99,8 +103,8 @@ std::optional<std::string> utf8_to_gbk(std::string_view token) {
   if (wide.empty()) return std::string();
   const int size = static_cast<int>(wide.size());
   BOOL lacking = FALSE;
-  int length = WideCharToMultiByte(kGbkCodePage, WC_NO_BEST_FIT_CHARS, wide.data(), size, nullptr, 0,
-                                   nullptr, &lacking);
+  int length = WideCharToMultiByte(kGbkCodePage, WC_NO_BEST_FIT_CHARS, wide.data(), size, nullptr,
+                                   0, nullptr, &lacking);
   if (length <= 0 || lacking) return std::nullopt;
   std::string gbk(static_cast<std::size_t>(length), '\0');
   WideCharToMultiByte(kGbkCodePage, WC_NO_BEST_FIT_CHARS, wide.data(), size, gbk.data(), length,

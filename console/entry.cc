@@ -11,8 +11,7 @@ template <class Record>
 void read_batch(console& io, record_list<Record>& list) {
   for (;;) {
     Record record;
-    bool complete = io.ask(texts::kAskNo, record.no) &&
-                    io.ask(texts::kAskClass, record.classno) &&
+    bool complete = io.ask(texts::kAskNo, record.no) && io.ask(texts::kAskClass, record.classno) &&
                     io.ask(texts::kAskName, record.name) &&
                     io.ask(texts::kAskOnTime, record.on_hour, record.on_minute) &&
                     io.ask(texts::kAskOffTime, record.off_hour, record.off_minute);

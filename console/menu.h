@@ -33,8 +33,8 @@ struct menu_row {
 // `rows` with the rows of `changed` in place of those of the same choice: a version that
 // differs from another in a few choices says only those.
 template <class Session, std::size_t N, std::size_t M>
-constexpr std::array<menu_row<Session>, N> menu_with(std::array<menu_row<Session>, N> rows,
-                                                     const std::array<menu_row<Session>, M>& changed) {
+constexpr std::array<menu_row<Session>, N> menu_with(
+    std::array<menu_row<Session>, N> rows, const std::array<menu_row<Session>, M>& changed) {
   for (const menu_row<Session>& row : changed) {
     for (menu_row<Session>& same : rows) {
       if (same.choice == row.choice) same = row;
@@ -48,8 +48,9 @@ constexpr std::array<menu_row<Session>, N> menu_with(std::array<menu_row<Session
 template <class Session>
 int run_menu(Session& session, std::span<const menu_row<Session>> rows) {
   auto row_of = [rows](int32_t choice) {
-    auto found = std::find_if(rows.begin(), rows.end(),
-                              [choice](const menu_row<Session>& row) { return row.choice == choice; });
+    auto found = std::find_if(rows.begin(), rows.end(), [choice](const menu_row<Session>& row) {
+      return row.choice == choice;
+    });
     return found == rows.end() ? nullptr : &*found;
   };
   const menu_row<Session>* leave = row_of(0);

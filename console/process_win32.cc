@@ -35,8 +35,7 @@ BOOL WINAPI on_control(DWORD event) {
       // to leave by itself, or for Windows to lose patience.
       Sleep(INFINITE);
       return TRUE;
-    default:
-      return FALSE;
+    default: return FALSE;
   }
 }
 

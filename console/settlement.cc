@@ -1,7 +1,7 @@
 // Settlement: what a student's periods at the machine cost at 0.1 yuan a minute.
+#include "console/settlement.h"
 #include "console/display.h"
 #include "console/operations.h"
-#include "console/settlement.h"
 #include "console/texts.h"
 
 template <class Record>

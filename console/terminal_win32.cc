@@ -27,7 +27,7 @@ console_options detect_terminal() {
         SetConsoleMode(out, mode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
   }
   options.utf8_input = is_console(GetStdHandle(STD_INPUT_HANDLE), mode);
-  options.utf8_errors = is_console(GetStdHandle(STD_ERROR_HANDLE), mode) &&
-                        GetConsoleOutputCP() != kGbkCodePage;
+  options.utf8_errors =
+      is_console(GetStdHandle(STD_ERROR_HANDLE), mode) && GetConsoleOutputCP() != kGbkCodePage;
   return options;
 }

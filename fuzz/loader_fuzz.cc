@@ -58,13 +58,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
   if (!student_file(loaded, dir.path())) fail("writing the loaded records failed");
   std::string written = support::read_file(file);
-  if (written.empty() || written.back() != '\n') fail("the written file does not end in a line break");
+  if (written.empty() || written.back() != '\n')
+    fail("the written file does not end in a line break");
   // The file was in the written form exactly when writing its records gives its bytes.
-  if (load.file.written_form != (written == input)) fail("the loader told the written form otherwise");
+  if (load.file.written_form != (written == input))
+    fail("the loader told the written form otherwise");
 
   record_list<student10> reloaded = studebt_open(dir.path());
   if (!same_records(loaded, reloaded)) fail("the records read back differ from those written");
   if (!student_file(reloaded, dir.path())) fail("writing the reloaded records failed");
-  if (support::read_file(file) != written) fail("writing the same records twice gave different bytes");
+  if (support::read_file(file) != written)
+    fail("writing the same records twice gave different bytes");
   return 0;
 }

@@ -20,8 +20,11 @@ namespace {
 // Whether a prefix of `length` bytes ends between two characters of `text`.
 bool on_boundary(std::string_view text, std::size_t length) {
   std::size_t at = 0;
-  while (at < length) at += (static_cast<unsigned char>(text[at]) >= 0x81 &&
-                             static_cast<unsigned char>(text[at]) <= 0xFE) ? 2 : 1;
+  while (at < length)
+    at += (static_cast<unsigned char>(text[at]) >= 0x81 &&
+           static_cast<unsigned char>(text[at]) <= 0xFE)
+              ? 2
+              : 1;
   return at == length;
 }
 
@@ -50,9 +53,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   text_field field(text);
   std::string_view before_nul = text.substr(0, text.find('\0'));
   std::string_view kept = field.view();
-  if (kept != before_nul.substr(0, kept.size())) fail("the field is not a prefix of the text", 19, kept.size());
+  if (kept != before_nul.substr(0, kept.size()))
+    fail("the field is not a prefix of the text", 19, kept.size());
   check_cut(before_nul, text_field::kMaxBytes, kept.size());
   if (kept.find('\0') != std::string_view::npos) fail("the field holds a NUL", 19, kept.size());
-  if (!(text_field(kept) == field)) fail("storing the kept bytes again changes them", 19, kept.size());
+  if (!(text_field(kept) == field))
+    fail("storing the kept bytes again changes them", 19, kept.size());
   return 0;
 }

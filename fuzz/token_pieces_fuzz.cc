@@ -79,7 +79,8 @@ std::vector<std::string> read_all(Reader& reader, unsigned skips, unsigned numbe
       int32_t value = 0;
       token_reader::number_status status = reader.next_number(value);
       if (status == token_reader::number_status::end) break;
-      seen.push_back(status == token_reader::number_status::number ? "#" + std::to_string(value) : "#-");
+      seen.push_back(status == token_reader::number_status::number ? "#" + std::to_string(value)
+                                                                   : "#-");
     } else {
       std::optional<std::string_view> token = reader.next();
       if (!token) break;

@@ -29,11 +29,11 @@ std::filesystem::path folder_of(const std::filesystem::path& path) {
 
 // What holds the journal's name beside a file.
 enum class found_kind {
-  none,              // nothing
-  honoured,          // a journal for this file, of its owner or this user
-  torn,              // of its owner or this user, but not a whole journal
-  left_alone,        // anything else: a link, another's, one for another file, unreadable
-  left_alone_here,   // another user's journal for this file, which that user would honour
+  none,             // nothing
+  honoured,         // a journal for this file, of its owner or this user
+  torn,             // of its owner or this user, but not a whole journal
+  left_alone,       // anything else: a link, another's, one for another file, unreadable
+  left_alone_here,  // another user's journal for this file, which that user would honour
 };
 struct found_journal {
   found_kind what = found_kind::none;
@@ -136,7 +136,8 @@ std::optional<journal_entry> journal_decode(std::string_view bytes) {
   journal_entry entry;
   for (std::uint64_t* number : {&entry.device, &entry.inode, &entry.length}) {
     auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), *number);
-    if (error != std::errc() || end == rest.data() + rest.size() || *end != ' ') return std::nullopt;
+    if (error != std::errc() || end == rest.data() + rest.size() || *end != ' ')
+      return std::nullopt;
     rest.remove_prefix(static_cast<std::size_t>(end - rest.data()) + 1);
   }
   // Only the bytes journal_encode() writes for the entry: that checks the hash too, and
@@ -153,8 +154,7 @@ fs_result<journal_recovery> journal_recover(file_system& fs, const std::filesyst
   if (!found) return found.error();
   switch (found->what) {
     case found_kind::none:
-    case found_kind::left_alone:
-      return journal_recovery{size, true, false};
+    case found_kind::left_alone: return journal_recovery{size, true, false};
     case found_kind::left_alone_here:
       // Its owner's next program would cut the file back: nothing may be added meanwhile.
       if (writable) return fs_error{fs_errc::access_denied, fs_call::remove, journal, 0};
@@ -163,8 +163,7 @@ fs_result<journal_recovery> journal_recover(file_system& fs, const std::filesyst
       // It guards nothing; should it not go, the append goes on without a journal.
       if (writable) (void)remove_journal(fs, journal);
       return journal_recovery{size, true, false};
-    case found_kind::honoured:
-      break;
+    case found_kind::honoured: break;
   }
   const std::uint64_t length = std::min(size, found->entry.length);
   if (!writable) return journal_recovery{length, false, false};
@@ -197,8 +196,8 @@ fs_result<append_journal> append_journal::begin(file_system& fs, const std::file
     return opened.error();
   }
   fs_file& file = **opened;
-  const std::string bytes =
-      journal_encode({file_info.identity.device, file_info.identity.inode, file_info.identity.size});
+  const std::string bytes = journal_encode(
+      {file_info.identity.device, file_info.identity.inode, file_info.identity.size});
   fs_status made = write_all(file, bytes);
   if (made) made = file.sync(sync_kind::all);
   if (fs_status closed = file.close(); made) made = closed;

@@ -15,7 +15,6 @@
 #include <string_view>
 #include <utility>
 
-
 class byte_source {
  public:
   virtual ~byte_source() = default;

@@ -17,10 +17,11 @@ std::size_t handle_source::read(char* buffer, std::size_t size) {
   DWORD got = 0;
   // A pipe whose writer has gone fails with ERROR_BROKEN_PIPE: the end of input, as is
   // a read cut short by standard_input_end(); any other error is a failed read.
-  if (!ReadFile(handle_, buffer, static_cast<DWORD>(std::min(size, kLargestPiece)), &got, nullptr)) {
+  if (!ReadFile(handle_, buffer, static_cast<DWORD>(std::min(size, kLargestPiece)), &got,
+                nullptr)) {
     DWORD error = GetLastError();
-    failed_ = error != ERROR_BROKEN_PIPE && error != ERROR_HANDLE_EOF &&
-              error != ERROR_OPERATION_ABORTED;
+    failed_ =
+        error != ERROR_BROKEN_PIPE && error != ERROR_HANDLE_EOF && error != ERROR_OPERATION_ABORTED;
     return 0;
   }
   return got;

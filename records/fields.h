@@ -93,9 +93,7 @@ class text_field {
   std::string_view view() const { return {bytes_.data(), length_}; }
   // All kSize bytes: the text, then NUL bytes.
   const std::array<char, kSize>& storage() const { return bytes_; }
-  friend bool operator==(const text_field& a, const text_field& b) {
-    return a.view() == b.view();
-  }
+  friend bool operator==(const text_field& a, const text_field& b) { return a.view() == b.view(); }
 
  private:
   // kSize bytes that keep a byte, then kSize that clear it: from kSize - n on, a mask

@@ -62,8 +62,8 @@ fs_status file_append(const std::filesystem::path& path, const byte_writer& writ
   if (!resolved) return resolved.error();
   const std::filesystem::path& target = *resolved;
   constexpr int kMostTries = 100;  // each try lost to a replacing writer's rename
-  bool readable = true;  // false once the name turned out to be no regular file
-  bool named = false;    // a try made the name, which a folder sync is to keep
+  bool readable = true;            // false once the name turned out to be no regular file
+  bool named = false;              // a try made the name, which a folder sync is to keep
   for (int tries = 0; tries < kMostTries; ++tries) {
     bool created = false;
     open_mode mode = readable ? open_mode::append : open_mode::append_only;

@@ -22,7 +22,6 @@
 // A device or a pipe is written as it is, without a lock or a way back. Fails when the
 // file cannot be opened, written, synced or closed, or when `write` failed; a regular
 // file then holds what it held before.
-fs_status file_append(const std::filesystem::path& path, const byte_writer& write,
-                      file_system& fs);
+fs_status file_append(const std::filesystem::path& path, const byte_writer& write, file_system& fs);
 
 #endif  // RECORDS_FILE_APPEND_H_

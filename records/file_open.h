@@ -25,8 +25,8 @@ struct opened_file {
   // When opened: where its content ends, short of its length where an append was cut
   // short and could not be finished here (records/append_journal.h).
   std::uint64_t length = 0;
-  bool clear = true;              // false while such an append is still to be finished
-  fs_status error;                // why it is unreadable
+  bool clear = true;  // false while such an append is still to be finished
+  fs_status error;    // why it is unreadable
 };
 opened_file file_open_to_load(const std::filesystem::path& path, file_system& fs);
 

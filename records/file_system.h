@@ -29,8 +29,21 @@
 
 // The call that failed.
 enum class fs_call {
-  open, read, write, sync, info, lock, cut, close, duplicate,
-  resolve, may_write, create_temporary, rename, remove, sync_folder,
+  open,
+  read,
+  write,
+  sync,
+  info,
+  lock,
+  cut,
+  close,
+  duplicate,
+  resolve,
+  may_write,
+  create_temporary,
+  rename,
+  remove,
+  sync_folder,
 };
 
 // What the record file's routines tell apart in a failure. The first group comes from the
@@ -49,11 +62,11 @@ enum class fs_errc {
   link_loop,      // ELOOP: too many links, or a final link where none is followed
   link_refused,   // a link in a shared sticky folder that the system would not follow
   // From the routines above:
-  not_regular,    // a FIFO, a directory or the like where a regular file is needed
-  changed,        // the file is no longer as it was seen
-  unreadable,     // its content could not all be read
+  not_regular,  // a FIFO, a directory or the like where a regular file is needed
+  changed,      // the file is no longer as it was seen
+  unreadable,   // its content could not all be read
   out_of_memory,
-  short_write,    // a writer stopped before all of its bytes were taken
+  short_write,  // a writer stopped before all of its bytes were taken
 };
 
 struct fs_error {
@@ -86,7 +99,7 @@ class fs_status {
 template <class T>
 class fs_result {
  public:
-  fs_result(T value) : value_(std::move(value)) {}      // NOLINT: a value is a result
+  fs_result(T value) : value_(std::move(value)) {}         // NOLINT: a value is a result
   fs_result(fs_error error) : value_(std::move(error)) {}  // NOLINT: so is an error
   bool ok() const { return std::holds_alternative<T>(value_); }
   explicit operator bool() const { return ok(); }
@@ -105,25 +118,25 @@ class fs_result {
 struct fs_info {
   enum class kind { regular, directory, device, fifo, link, other };  // device: a character one
   kind what = kind::other;
-  file_identity identity;  // device, inode, length, modification time
-  std::uint64_t owner = 0;  // the owning user's number on POSIX; 0 on Windows
-  std::uint64_t group = 0;  // the owning group's number on POSIX; 0 on Windows
+  file_identity identity;         // device, inode, length, modification time
+  std::uint64_t owner = 0;        // the owning user's number on POSIX; 0 on Windows
+  std::uint64_t group = 0;        // the owning group's number on POSIX; 0 on Windows
   std::uint32_t permissions = 0;  // the permission bits (07777) on POSIX; 0 on Windows
 };
 
 enum class open_mode {
-  read,        // an existing file, for reading
-  append,      // an existing file, for reading and for writing at its end
-  append_only, // for writing at its end alone: where it may not be read, or no regular file
-  create_new,  // a new file for reading and for writing at its end (exists: it is there);
-               // its permissions are those the process's umask gives a new file
-  overwrite,   // an existing file, for writing from its start, cut to nothing: a device
+  read,         // an existing file, for reading
+  append,       // an existing file, for reading and for writing at its end
+  append_only,  // for writing at its end alone: where it may not be read, or no regular file
+  create_new,   // a new file for reading and for writing at its end (exists: it is there);
+                // its permissions are those the process's umask gives a new file
+  overwrite,    // an existing file, for writing from its start, cut to nothing: a device
 };
 // On Windows a file with the read-only attribute is not opened for writing (access_denied),
 // also where the file system would let a privileged user write it (Wine as root).
 enum class lock_kind { exclusive, shared };
-enum class lock_wait { wait, try_once };  // try_once fails with fs_errc::busy when held
-enum class sync_kind { data, all };       // fdatasync or fsync; the same on Windows
+enum class lock_wait { wait, try_once };              // try_once fails with fs_errc::busy when held
+enum class sync_kind { data, all };                   // fdatasync or fsync; the same on Windows
 enum class rename_mode { replacing, not_replacing };  // not_replacing: exists when taken
 
 // An open file; closed with it when not closed before.

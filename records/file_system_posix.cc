@@ -21,10 +21,13 @@ fs_errc kind_of(int code) {
   switch (code) {
     case ENOENT: return fs_errc::not_found;
     case EEXIST: return fs_errc::exists;
-    case EACCES: case EPERM: case EROFS: return fs_errc::access_denied;
+    case EACCES:
+    case EPERM:
+    case EROFS: return fs_errc::access_denied;
     case EISDIR: return fs_errc::is_directory;
     case EINTR: return fs_errc::interrupted;
-    case ENOSPC: case EDQUOT: return fs_errc::no_space;
+    case ENOSPC:
+    case EDQUOT: return fs_errc::no_space;
     case EFBIG: return fs_errc::too_large;
     case EWOULDBLOCK: return fs_errc::busy;
     case ELOOP: return fs_errc::link_loop;
@@ -66,8 +69,10 @@ fs_info info_of(const struct stat& status) {
               : type == S_IFIFO ? fs_info::kind::fifo
               : type == S_IFLNK ? fs_info::kind::link
                                 : fs_info::kind::other;
-  info.identity = {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
-                   static_cast<std::uint64_t>(status.st_size), static_cast<std::int64_t>(status.st_mtim.tv_sec),
+  info.identity = {static_cast<std::uint64_t>(status.st_dev),
+                   static_cast<std::uint64_t>(status.st_ino),
+                   static_cast<std::uint64_t>(status.st_size),
+                   static_cast<std::int64_t>(status.st_mtim.tv_sec),
                    static_cast<std::int64_t>(status.st_mtim.tv_nsec),
                    static_cast<std::int64_t>(status.st_ctim.tv_sec),
                    static_cast<std::int64_t>(status.st_ctim.tv_nsec)};
@@ -101,7 +106,8 @@ class posix_file final : public fs_file {
     return count_of(put, fs_call::write, path_);
   }
   fs_status sync(sync_kind what) override {
-    return status_of(what == sync_kind::data ? ::fdatasync(fd_) : ::fsync(fd_), fs_call::sync, path_);
+    return status_of(what == sync_kind::data ? ::fdatasync(fd_) : ::fsync(fd_), fs_call::sync,
+                     path_);
   }
   fs_result<fs_info> info() override {
     struct stat status;
@@ -153,7 +159,8 @@ class posix_file_system final : public file_system {
     if (fd < 0) return error_of(fs_call::open, path);
     auto file = std::make_unique<posix_file>(fd, path);
     int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return error_of(fs_call::open, path);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+      return error_of(fs_call::open, path);
     return std::unique_ptr<fs_file>(std::move(file));
   }
 
@@ -218,7 +225,8 @@ class posix_file_system final : public file_system {
   }
 
   fs_status may_write(const std::filesystem::path& path) override {
-    return status_of(::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS), fs_call::may_write, path);
+    return status_of(::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS), fs_call::may_write,
+                     path);
   }
 
   fs_status rename(const std::filesystem::path& from, const std::filesystem::path& to,

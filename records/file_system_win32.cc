@@ -24,18 +24,24 @@ constexpr std::size_t kLargestPiece = std::size_t{1} << 30;
 
 fs_errc kind_of(DWORD code) {
   switch (code) {
-    case ERROR_FILE_NOT_FOUND: case ERROR_PATH_NOT_FOUND: case ERROR_INVALID_DRIVE:
-      return fs_errc::not_found;
-    case ERROR_FILE_EXISTS: case ERROR_ALREADY_EXISTS: return fs_errc::exists;
-    case ERROR_ACCESS_DENIED: case ERROR_WRITE_PROTECT: case ERROR_PRIVILEGE_NOT_HELD:
-      return fs_errc::access_denied;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE: return fs_errc::not_found;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS: return fs_errc::exists;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT:
+    case ERROR_PRIVILEGE_NOT_HELD: return fs_errc::access_denied;
     case ERROR_OPERATION_ABORTED: return fs_errc::interrupted;
-    case ERROR_DISK_FULL: case ERROR_HANDLE_DISK_FULL: return fs_errc::no_space;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return fs_errc::no_space;
     case ERROR_FILE_TOO_LARGE: return fs_errc::too_large;
-    case ERROR_SHARING_VIOLATION: case ERROR_LOCK_VIOLATION: case ERROR_USER_MAPPED_FILE:
-      return fs_errc::busy;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_USER_MAPPED_FILE: return fs_errc::busy;
     case ERROR_CANT_RESOLVE_FILENAME: return fs_errc::link_loop;
-    case ERROR_NOT_ENOUGH_MEMORY: case ERROR_OUTOFMEMORY: return fs_errc::out_of_memory;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY: return fs_errc::out_of_memory;
     default: return fs_errc::other;
   }
 }
@@ -152,7 +158,10 @@ class win32_file final : public fs_file {
  public:
   // `at_end`: writes go to the end of the file, else to the position reached.
   win32_file(handle_owner handle, std::filesystem::path path, bool at_end, bool writes)
-      : handle_(std::move(handle)), path_(std::move(path)), at_end_(at_end), writes_(writes),
+      : handle_(std::move(handle)),
+        path_(std::move(path)),
+        at_end_(at_end),
+        writes_(writes),
         disk_(GetFileType(handle_.get()) == FILE_TYPE_DISK) {}
 
   fs_result<std::size_t> read(std::span<char> into) override {
@@ -194,16 +203,16 @@ class win32_file final : public fs_file {
     const DWORD flags = (kind == lock_kind::exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0) |
                         (wait == lock_wait::try_once ? LOCKFILE_FAIL_IMMEDIATELY : 0);
     OVERLAPPED whole{};
-    return status_of(LockFileEx(handle_.get(), flags, 0, MAXDWORD, MAXDWORD, &whole),
-                     fs_call::lock, path_);
+    return status_of(LockFileEx(handle_.get(), flags, 0, MAXDWORD, MAXDWORD, &whole), fs_call::lock,
+                     path_);
   }
 
   fs_status cut(std::uint64_t length) override {
     LARGE_INTEGER at;
     at.QuadPart = static_cast<LONGLONG>(length);
-    return status_of(SetFilePointerEx(handle_.get(), at, nullptr, FILE_BEGIN) &&
-                         SetEndOfFile(handle_.get()),
-                     fs_call::cut, path_);
+    return status_of(
+        SetFilePointerEx(handle_.get(), at, nullptr, FILE_BEGIN) && SetEndOfFile(handle_.get()),
+        fs_call::cut, path_);
   }
 
   // DuplicateHandle: the same open file, whose lock goes when the last handle of it does.
@@ -315,8 +324,8 @@ class win32_file_system final : public file_system {
   // Opened for its attributes alone, which no other program's sharing refuses; a
   // directory only opens so with FILE_FLAG_BACKUP_SEMANTICS.
   fs_result<fs_info> info(const std::filesystem::path& path) override {
-    handle_owner named(open_handle(path, FILE_READ_ATTRIBUTES, OPEN_EXISTING,
-                                   FILE_FLAG_BACKUP_SEMANTICS));
+    handle_owner named(
+        open_handle(path, FILE_READ_ATTRIBUTES, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS));
     if (!named) return failure(fs_call::info, path);
     return info_of(named.get(), fs_call::info, path);
   }
@@ -400,8 +409,8 @@ std::string fs_error_message(const fs_error& error) {
     --length;
   }
   if (length == 0) return {};
-  const int size = WideCharToMultiByte(kGbkCodePage, 0, words, static_cast<int>(length), nullptr,
-                                       0, nullptr, nullptr);
+  const int size = WideCharToMultiByte(kGbkCodePage, 0, words, static_cast<int>(length), nullptr, 0,
+                                       nullptr, nullptr);
   std::string text(static_cast<std::size_t>(std::max(size, 0)), '\0');
   if (size > 0) {
     WideCharToMultiByte(kGbkCodePage, 0, words, static_cast<int>(length), text.data(), size,

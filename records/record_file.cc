@@ -58,15 +58,18 @@ fs_status replace_records(const record_list<student10>& list, const std::filesys
     for (const student10& record : list) put_record(out, record, --left == 0 ? '\n' : ' ');
     if (list.empty()) out.put('\n');
   });
-  fs_status replaced = file_replace(dir / kRecordFileName, [&write, &written](byte_sink& sink) {
-    counting_sink counted(sink);
-    bool flushed = write(counted);
-    written = counted.count();
-    return flushed;
-  }, request, &state.seen, fs);
+  fs_status replaced = file_replace(
+      dir / kRecordFileName,
+      [&write, &written](byte_sink& sink) {
+        counting_sink counted(sink);
+        bool flushed = write(counted);
+        written = counted.count();
+        return flushed;
+      },
+      request, &state.seen, fs);
   if (replaced) {
-    state.what = request.keep_from ? record_file_state::content::partly
-                                   : record_file_state::content::whole;
+    state.what =
+        request.keep_from ? record_file_state::content::partly : record_file_state::content::whole;
     state.rest = request.keep_from ? written : 0;
     state.written_form = !request.keep_from;
     state.error = {};
@@ -79,8 +82,9 @@ fs_status replace_records(const record_list<student10>& list, const std::filesys
 fs_status student_write(const record_list<student>& list, const std::filesystem::path& dir,
                         file_system& fs) {
   return file_append(dir / kRecordFileName, buffered_writer([&list](text_buffer& out) {
-    for (const student& record : list) put_record(out, record, '\n');
-  }), fs);
+                       for (const student& record : list) put_record(out, record, '\n');
+                     }),
+                     fs);
 }
 
 fs_status student_file(const record_list<student10>& list, const std::filesystem::path& dir,

@@ -16,9 +16,8 @@
 // as it answers true; true when it did for all seven.
 template <class Record, class Visit>
 bool record_fields(Record& record, Visit&& field) {
-  return field(record.no) && field(record.classno) && field(record.name) &&
-         field(record.on_hour) && field(record.on_minute) && field(record.off_hour) &&
-         field(record.off_minute);
+  return field(record.no) && field(record.classno) && field(record.name) && field(record.on_hour) &&
+         field(record.on_minute) && field(record.off_hour) && field(record.off_minute);
 }
 
 // The most bytes one record takes as written, with its end, and the most put_record()

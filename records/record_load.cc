@@ -147,8 +147,8 @@ class written_record_scanner {
 
   const char* begin_;
   const char* end_;
-  const char* window_;    // the bytes looked at now
-  std::uint64_t ends_;    // bit i for the byte window_[i], when it ends a field not yet taken
+  const char* window_;  // the bytes looked at now
+  std::uint64_t ends_;  // bit i for the byte window_[i], when it ends a field not yet taken
   const char* last_end_ = nullptr;
 };
 
@@ -176,18 +176,14 @@ loaded_records student_load(const std::filesystem::path& dir, file_system& fs) {
   record_file_state& state = loaded.file;
   opened_file file = file_open_to_load(dir / kRecordFileName, fs);
   switch (file.what) {
-    case opened_file::status::missing:
-      state.seen = file_sighting::absent();
-      return loaded;
+    case opened_file::status::missing: state.seen = file_sighting::absent(); return loaded;
     case opened_file::status::device:  // written in place, with no content to keep
       return loaded;
     case opened_file::status::unreadable:
       state.what = record_file_state::content::unknown;
       state.error = file.error;
       return loaded;
-    case opened_file::status::opened:
-      state.seen = file_sighting::present(file.identity);
-      break;
+    case opened_file::status::opened: state.seen = file_sighting::present(file.identity); break;
   }
   file_source source(*file.file, file.length);
   token_reader tokens(source);
@@ -222,10 +218,10 @@ loaded_records student_load(const std::filesystem::path& dir, file_system& fs) {
     state.error = std::move(error);
   }
   const std::uint64_t length = tokens.offset();
-  state.written_form =
-      state.what == record_file_state::content::whole && length == file.identity.size &&
-      (loaded.list.empty() ? starts_with_line_break && length == 1
-                           : written && last_end == '\n' && length == written_end);
+  state.written_form = state.what == record_file_state::content::whole &&
+                       length == file.identity.size &&
+                       (loaded.list.empty() ? starts_with_line_break && length == 1
+                                            : written && last_end == '\n' && length == written_end);
   return loaded;
 }
 

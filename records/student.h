@@ -24,7 +24,7 @@ struct basic_student {
   friend bool operator==(const basic_student&, const basic_student&) = default;
 };
 
-using student = basic_student<int32_t>;        // 2.0 and 3.0
+using student = basic_student<int32_t>;       // 2.0 and 3.0
 using student10 = basic_student<text_field>;  // 1.0
 
 #endif  // RECORDS_STUDENT_H_

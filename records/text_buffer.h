@@ -6,8 +6,8 @@
 #define RECORDS_TEXT_BUFFER_H_
 
 #include <array>
-#include <cstddef>
 #include <charconv>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <limits>

@@ -139,8 +139,8 @@ class token_reader {
   // The bytes read, followed by one space at buffer_[end_]: a scan for the end of a token
   // stops there without checking for the end of the bytes at every byte.
   std::unique_ptr<char[]> buffer_;
-  std::size_t begin_ = 0;  // first unread byte
-  std::size_t end_ = 0;    // end of the bytes read
+  std::size_t begin_ = 0;    // first unread byte
+  std::size_t end_ = 0;      // end of the bytes read
   std::uint64_t taken_ = 0;  // bytes of the input no longer in the buffer before begin_
   bool at_end_ = false;
 };

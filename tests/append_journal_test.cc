@@ -69,11 +69,11 @@ TEST(AppendJournalFormat, RefusesTornAndAlteredJournals) {
 TEST(AppendJournalFormat, RefusesWhatItDoesNotWrite) {
   const std::string good = journal_encode({1, 2, 3});
   const std::string cases[] = {
-      good + "x",                                 // bytes behind it
-      good + good,                                // two journals
-      "append-journal 2" + good.substr(16),       // another version
-      "append-journal 1 01 2 3 " + good.substr(good.size() - 17),  // a leading zero
-      "append-journal 1 +1 2 3 " + good.substr(good.size() - 17),  // a sign
+      good + "x",                                                      // bytes behind it
+      good + good,                                                     // two journals
+      "append-journal 2" + good.substr(16),                            // another version
+      "append-journal 1 01 2 3 " + good.substr(good.size() - 17),      // a leading zero
+      "append-journal 1 +1 2 3 " + good.substr(good.size() - 17),      // a sign
       "append-journal 1 1 2 18446744073709551616 0000000000000000\n",  // beyond 64 bits
       std::string(200, ' '),
       "",
@@ -91,15 +91,17 @@ const std::filesystem::path kJournal = "./student.txt-journal";
 // Records of an append, and the lines it gives.
 std::vector<student> batch_of(int tag, int count) {
   std::vector<student> records;
-  for (int i = 1; i <= count; ++i) records.push_back(make(tag * 1000 + i, tag, "n" + std::to_string(i), 8, i, 9, i));
+  for (int i = 1; i <= count; ++i)
+    records.push_back(make(tag * 1000 + i, tag, "n" + std::to_string(i), 8, i, 9, i));
   return records;
 }
 std::string lines_of(const std::vector<student>& records) {
   std::string lines;
   for (const student& r : records) {
-    lines += std::to_string(r.no) + " " + std::to_string(r.classno) + " " + std::string(r.name.view()) +
-             " " + std::to_string(r.on_hour) + " " + std::to_string(r.on_minute) + " " +
-             std::to_string(r.off_hour) + " " + std::to_string(r.off_minute) + "\n";
+    lines += std::to_string(r.no) + " " + std::to_string(r.classno) + " " +
+             std::string(r.name.view()) + " " + std::to_string(r.on_hour) + " " +
+             std::to_string(r.on_minute) + " " + std::to_string(r.off_hour) + " " +
+             std::to_string(r.off_minute) + "\n";
   }
   return lines;
 }
@@ -240,7 +242,8 @@ class planted_file_system final : public file_system {
   planted_file_system(file_system& disk, std::optional<std::uint64_t> owner, bool link)
       : disk_(disk), owner_(owner), link_(link) {}
 
-  fs_result<std::unique_ptr<fs_file>> open(const std::filesystem::path& path, open_mode mode) override {
+  fs_result<std::unique_ptr<fs_file>> open(const std::filesystem::path& path,
+                                           open_mode mode) override {
     if (link_ && path == kJournal) {  // as an open that follows no final link finds it
       if (mode == open_mode::create_new) return fs_error{fs_errc::exists, fs_call::open, path, 17};
       return fs_error{fs_errc::link_loop, fs_call::open, path, 40};
@@ -249,7 +252,8 @@ class planted_file_system final : public file_system {
     if (!opened || path != kJournal || !owner_) return opened;
     return std::unique_ptr<fs_file>(std::make_unique<owned_file>(std::move(*opened), *owner_));
   }
-  fs_result<fs_temporary> create_temporary(const std::filesystem::path& path, const fs_info* like) override {
+  fs_result<fs_temporary> create_temporary(const std::filesystem::path& path,
+                                           const fs_info* like) override {
     return disk_.create_temporary(path, like);
   }
   fs_result<fs_info> info(const std::filesystem::path& path) override {
@@ -269,13 +273,16 @@ class planted_file_system final : public file_system {
     return disk_.rename(from, to, mode);
   }
   fs_status remove(const std::filesystem::path& path) override { return disk_.remove(path); }
-  fs_status sync_folder(const std::filesystem::path& folder) override { return disk_.sync_folder(folder); }
+  fs_status sync_folder(const std::filesystem::path& folder) override {
+    return disk_.sync_folder(folder);
+  }
   std::uint64_t user() override { return 1000; }
 
  private:
   class owned_file final : public fs_file {
    public:
-    owned_file(std::unique_ptr<fs_file> file, std::uint64_t owner) : file_(std::move(file)), owner_(owner) {}
+    owned_file(std::unique_ptr<fs_file> file, std::uint64_t owner)
+        : file_(std::move(file)), owner_(owner) {}
     fs_result<std::size_t> read(std::span<char> into) override { return file_->read(into); }
     fs_result<std::size_t> read_at(std::uint64_t offset, std::span<char> into) override {
       return file_->read_at(offset, into);
@@ -310,8 +317,8 @@ TEST(AppendJournal, OnlyTheJournalOfThisFileByItsOwnerOrThisUserCutsIt) {
   const std::string part = lines_of(kBatch).substr(0, 100);
   struct journal_case {
     const char* name;
-    std::uint64_t inode_offset;             // from the file's own
-    std::optional<std::uint64_t> owner;     // the journal's, where not the file's (0)
+    std::uint64_t inode_offset;          // from the file's own
+    std::optional<std::uint64_t> owner;  // the journal's, where not the file's (0)
     bool link;
     bool honoured;
   };
@@ -324,13 +331,14 @@ TEST(AppendJournal, OnlyTheJournalOfThisFileByItsOwnerOrThisUserCutsIt) {
   };
   for (const journal_case& c : cases) {
     for (next_program next : {next_program::appender, next_program::loader}) {
-      SCOPED_TRACE(std::string(c.name) + (next == next_program::appender ? ", appending" : ", loading"));
+      SCOPED_TRACE(std::string(c.name) +
+                   (next == next_program::appender ? ", appending" : ", loading"));
       memory_file_system disk;
       disk.put(kFile, old + part);
       fs_result<fs_info> file = disk.info(kFile);
       ASSERT_TRUE(file);
-      const std::string journal =
-          journal_encode({file->identity.device, file->identity.inode + c.inode_offset, old.size()});
+      const std::string journal = journal_encode(
+          {file->identity.device, file->identity.inode + c.inode_offset, old.size()});
       disk.put(kJournal, journal);
       planted_file_system files(disk, c.owner, c.link);
       if (next == next_program::appender) {
@@ -373,7 +381,8 @@ TEST(AppendJournal, ReaderThatMayNotWriteReadsUpToTheRecordedLength) {
   disk.put(kFile, old + part);
   fs_result<fs_info> file = disk.info(kFile);
   ASSERT_TRUE(file);
-  const std::string journal = journal_encode({file->identity.device, file->identity.inode, old.size()});
+  const std::string journal =
+      journal_encode({file->identity.device, file->identity.inode, old.size()});
   disk.put(kJournal, journal);
   disk.set_read_only(kFile, true);
   loaded_records loaded = student_load(".", disk);
@@ -397,7 +406,8 @@ TEST(AppendJournal, TornJournalIsRemovedAndCutsNothing) {
   disk.put(kFile, old);
   fs_result<fs_info> file = disk.info(kFile);
   ASSERT_TRUE(file);
-  disk.put(kJournal, journal_encode({file->identity.device, file->identity.inode, 0}).substr(0, 30));
+  disk.put(kJournal,
+           journal_encode({file->identity.device, file->identity.inode, 0}).substr(0, 30));
   EXPECT_TRUE(student_write(list_of(kOne), ".", disk));
   EXPECT_EQ(disk.content(kFile), old + lines_of(kOne));
   EXPECT_EQ(disk.names("."), std::vector<std::string>{"student.txt"});

@@ -105,10 +105,16 @@ std::vector<ask_case> answered_cases() {
       {"a mixed group", "ntn", "7 " + li_si + " 3\n", {"7", li_si, "3"}, 1},
       {"a mixed group read again", "ntn", "7 Li x\n8 Wu 4\n", {"8", "Wu", "4"}, 2},
       {"a text takes any token", "t", "12abc\n", {"12abc"}, 1},
-      {"a record of seven fields", "nntnnnn", "1 2 Li 3 4 5 6\n",
-       {"1", "2", "Li", "3", "4", "5", "6"}, 1},
-      {"a record read again whole", "nntnnnn", "1 2 Li 3 4 x 6 7\n9 8 Wu 7 6 5 4\n",
-       {"9", "8", "Wu", "7", "6", "5", "4"}, 2},
+      {"a record of seven fields",
+       "nntnnnn",
+       "1 2 Li 3 4 5 6\n",
+       {"1", "2", "Li", "3", "4", "5", "6"},
+       1},
+      {"a record read again whole",
+       "nntnnnn",
+       "1 2 Li 3 4 x 6 7\n9 8 Wu 7 6 5 4\n",
+       {"9", "8", "Wu", "7", "6", "5", "4"},
+       2},
       {"four times over lines", "nnnn", "8\n0\n9\n30\n", {"8", "0", "9", "30"}, 1},
       {"CR LF line ends", "nn", "x y\r\n8 30\r\n", {"8", "30"}, 2},
   };
@@ -275,8 +281,8 @@ class observed_source final : public byte_source {
     return count;
   }
   struct observation {
-    std::size_t handed;   // bytes of input handed out before this read
-    std::string output;   // what the sink held at this read
+    std::size_t handed;  // bytes of input handed out before this read
+    std::string output;  // what the sink held at this read
   };
   std::vector<observation> seen;
 
@@ -310,13 +316,13 @@ TEST(ConsoleOutput, EveryPromptIsOutBeforeItsAnswerIsAwaited) {
     // At a read, the answers whose line break has been handed out are complete, so the
     // question after them is the one waiting: its prompt and all before it are out.
     for (const observed_source::observation& seen : in.seen) {
-      std::size_t answered = static_cast<std::size_t>(
-          std::count(input.begin(), input.begin() + seen.handed, '\n'));
+      std::size_t answered =
+          static_cast<std::size_t>(std::count(input.begin(), input.begin() + seen.handed, '\n'));
       std::string expected;
       for (std::size_t i = 0; i <= answered && i < prompts.size(); ++i) expected += prompts[i];
       if (answered == prompts.size()) expected += "end?";
-      EXPECT_EQ(seen.output, expected) << "pieces of " << piece << ", read after "
-                                       << seen.handed << " bytes";
+      EXPECT_EQ(seen.output, expected)
+          << "pieces of " << piece << ", read after " << seen.handed << " bytes";
     }
     EXPECT_LE(out.writes.size(), in.seen.size()) << "a write only before a read";
   }
@@ -342,8 +348,7 @@ TEST(ConsoleOutput, PromptsAnsweredFromInputAtHandAreWrittenTogether) {
     // One write at most per read, and one when flushed: four answers come with every
     // read of 8 bytes, so their prompts share a write.
     EXPECT_LE(out.writes.size(), in.seen.size() + 1) << "pieces of " << piece;
-    EXPECT_LT(out.writes.size(), static_cast<std::size_t>(kQuestions) / 2)
-        << "pieces of " << piece;
+    EXPECT_LT(out.writes.size(), static_cast<std::size_t>(kQuestions) / 2) << "pieces of " << piece;
     if (piece > input.size()) {
       // All answers come with the first read: the first prompt goes out before it, the
       // rest only when flushed.
@@ -437,7 +442,10 @@ TEST(ConsoleUtf8, ByteThatIsNotGbkShowsAsAQuestionMark) {
   console_options options;
   options.utf8_output = true;
   console io(in, out, options);
-  io.print("a\xFF" "b" + gbk("李"));
+  io.print(
+      "a\xFF"
+      "b" +
+      gbk("李"));
   io.flush();
   EXPECT_EQ(out.bytes(), "a?b李");
 }
@@ -445,7 +453,7 @@ TEST(ConsoleUtf8, ByteThatIsNotGbkShowsAsAQuestionMark) {
 struct utf8_input_case {
   const char* what;
   std::string pattern;
-  std::string input;  // UTF-8, as typed
+  std::string input;                // UTF-8, as typed
   std::vector<std::string> values;  // GBK
   int prompts;
 };
@@ -456,12 +464,14 @@ std::vector<utf8_input_case> utf8_input_cases() {
       {"ASCII stays", "t", "Li\n", {"Li"}, 1},
       {"a number and a name", "nt", "7 王五\n", {"7", gbk("王五")}, 1},
       {"nine characters fit", "t", "欧阳东方明月清风长\n", {gbk("欧阳东方明月清风长")}, 1},
-      {"ten characters keep nine", "t", "欧阳东方明月清风长啸\n",
-       {gbk("欧阳东方明月清风长")}, 1},
+      {"ten characters keep nine", "t", "欧阳东方明月清风长啸\n", {gbk("欧阳东方明月清风长")}, 1},
       {"an emoji is refused", "t", "\xF0\x9F\x98\x80\n王五\n", {gbk("王五")}, 2},
       {"an emoji in a name is refused", "t", "李\xF0\x9F\x98\x80四 x\n王五\n", {gbk("王五")}, 2},
-      {"an emoji refuses the whole group", "nt", "7 \xF0\x9F\x98\x80\n8 王五\n",
-       {"8", gbk("王五")}, 2},
+      {"an emoji refuses the whole group",
+       "nt",
+       "7 \xF0\x9F\x98\x80\n8 王五\n",
+       {"8", gbk("王五")},
+       2},
       {"bytes that are not UTF-8 are refused", "t", "\xFF\xFE\nLi\n", {"Li"}, 2},
       {"a character cut short is refused", "t", "\xE6\x9D\nLi\n", {"Li"}, 2},
   };
@@ -479,8 +489,7 @@ TEST(ConsoleUtf8, TypedTextBecomesGbkAndTextGbkCannotHoldIsRefused) {
       EXPECT_TRUE(fields.ask(io, kPrompt)) << c.what;
       io.flush();
       EXPECT_EQ(fields.values(), c.values) << c.what << ", pieces of " << piece;
-      EXPECT_EQ(out.bytes(), repeat(kPrompt, static_cast<std::size_t>(c.prompts)))
-          << c.what;
+      EXPECT_EQ(out.bytes(), repeat(kPrompt, static_cast<std::size_t>(c.prompts))) << c.what;
     }
   }
 }

@@ -37,7 +37,8 @@ TEST(ScanNumber, EndsWithTheTokenExactlyWhenItIsANumberOfThatForm) {
         int32_t value = -12345;
         const char* past = scan_number(held.data(), held.data() + held.size(), value, form);
         const bool ends_with_token = past == held.data() + c.token.size();
-        EXPECT_EQ(ends_with_token, wanted) << "\"" << c.token << "\", written " << (form == number_form::written);
+        EXPECT_EQ(ends_with_token, wanted)
+            << "\"" << c.token << "\", written " << (form == number_form::written);
         if (ends_with_token && c.expected) {
           EXPECT_EQ(value, *c.expected) << "\"" << c.token << "\"";
         }
@@ -104,7 +105,8 @@ TEST(ScanNumber, TakesANumberThatEndsAtWhiteSpaceInsideTheBytes) {
       int32_t value = -12345;
       const char* past = scan_number(c.bytes.data(), end, value, form);
       const bool took = past != nullptr && past != end && white_space(*past);
-      const std::string what = "\"" + c.bytes + "\", written " + std::to_string(form == number_form::written);
+      const std::string what =
+          "\"" + c.bytes + "\", written " + std::to_string(form == number_form::written);
       if (taken == 0) {
         EXPECT_FALSE(took) << what;
       } else {
@@ -115,7 +117,6 @@ TEST(ScanNumber, TakesANumberThatEndsAtWhiteSpaceInsideTheBytes) {
     }
   }
 }
-
 
 struct cut_case {
   const char* what;
@@ -134,15 +135,13 @@ std::vector<cut_case> cut_cases() {
       {"25 ASCII bytes are cut at 19", alphabet, alphabet.substr(0, 19)},
       {"nine Chinese characters (18 bytes) fit", nine, nine},
       {"ten Chinese characters are cut at 18", repeat(zhong, 10), nine},
-      {"a lead byte at position 18 is cut before it", repeat("a", 18) + zhong,
-       repeat("a", 18)},
+      {"a lead byte at position 18 is cut before it", repeat("a", 18) + zhong, repeat("a", 18)},
       {"one ASCII byte and nine characters fill 19 bytes", "a" + nine, "a" + nine},
       // The byte at 18 is a trail byte in the 0x81-0xFE range: only counting from the
       // start tells it from a lead byte.
-      {"a trail byte at position 18 keeps its character", "a" + repeat(zhong, 10),
-       "a" + nine},
-      {"trail bytes below 0x80 count with their lead byte",
-       repeat("\x81\x40", 9) + "xyz", repeat("\x81\x40", 9) + "x"},
+      {"a trail byte at position 18 keeps its character", "a" + repeat(zhong, 10), "a" + nine},
+      {"trail bytes below 0x80 count with their lead byte", repeat("\x81\x40", 9) + "xyz",
+       repeat("\x81\x40", 9) + "x"},
       {"bytes after a NUL are dropped", std::string("ab\0cd", 5), "ab"},
       {"a NUL first leaves nothing", std::string("\0abc", 4), ""},
       {"a NUL after the 19th byte changes nothing", alphabet + std::string("\0z", 2),
@@ -173,7 +172,8 @@ TEST(TextField, AssigningAShorterTokenLeavesNothingOfTheLongerOne) {
 TEST(TextField, ShortTokenStoredInPlaceHoldsTheBytesOfAssign) {
   for (char behind : {'\xFF', 'x', '\0'}) {
     for (std::size_t length = 1; length <= text_field::kMaxBytes; ++length) {
-      std::string buffer = repeat(gbk("中"), 10).substr(0, length) + std::string(text_field::kSize, behind);
+      std::string buffer =
+          repeat(gbk("中"), 10).substr(0, length) + std::string(text_field::kSize, behind);
       const std::string_view token(buffer.data(), length);
       text_field in_place("Zhangsanfengwuji");
       in_place.assign_short(buffer.data(), length);

@@ -46,36 +46,48 @@ struct unsynced_case {
 };
 
 const unsynced_case kUnsyncedCases[] = {
-    {"bytes appended", [](memory_file_system& disk) {
+    {"bytes appended",
+     [](memory_file_system& disk) {
        auto file = open_file(disk, "d/old.txt", open_mode::append);
        write_all(*file, "abcdef");
-     }, "0123456789", "0123456789abc"},
-    {"bytes appended, synced, more appended", [](memory_file_system& disk) {
+     },
+     "0123456789", "0123456789abc"},
+    {"bytes appended, synced, more appended",
+     [](memory_file_system& disk) {
        auto file = open_file(disk, "d/old.txt", open_mode::append);
        write_all(*file, "ab");
        ASSERT_TRUE(file->sync(sync_kind::data));
        write_all(*file, "cdef");
-     }, "0123456789ab", "0123456789abcd"},
-    {"cut, then appended", [](memory_file_system& disk) {
+     },
+     "0123456789ab", "0123456789abcd"},
+    {"cut, then appended",
+     [](memory_file_system& disk) {
        auto file = open_file(disk, "d/old.txt", open_mode::append);
        ASSERT_TRUE(file->cut(4));
        write_all(*file, "abcdef");
-     }, "0123456789", "0123abc"},
-    {"appended, then cut back (a roll-back without its sync)", [](memory_file_system& disk) {
+     },
+     "0123456789", "0123abc"},
+    {"appended, then cut back (a roll-back without its sync)",
+     [](memory_file_system& disk) {
        auto file = open_file(disk, "d/old.txt", open_mode::append);
        write_all(*file, "abcdef");
        ASSERT_TRUE(file->cut(10));
-     }, "0123456789", "0123456789abc"},
-    {"overwritten from the start", [](memory_file_system& disk) {
+     },
+     "0123456789", "0123456789abc"},
+    {"overwritten from the start",
+     [](memory_file_system& disk) {
        auto file = open_file(disk, "d/old.txt", open_mode::overwrite);
        write_all(*file, "ABCD");
-     }, "0123456789", "AB"},
-    {"synced after every change", [](memory_file_system& disk) {
+     },
+     "0123456789", "AB"},
+    {"synced after every change",
+     [](memory_file_system& disk) {
        auto file = open_file(disk, "d/old.txt", open_mode::append);
        ASSERT_TRUE(file->cut(2));
        write_all(*file, "xy");
        ASSERT_TRUE(file->sync(sync_kind::all));
-     }, "01xy", "01xy"},
+     },
+     "01xy", "01xy"},
 };
 
 TEST_F(MemoryFileSystem, PowerCutKeepsWhatTheLastSyncMadeDurable) {

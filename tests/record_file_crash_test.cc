@@ -48,16 +48,16 @@ using start_count = std::function<void()>;
 // the fault, after what comes before the operation proper (a load).
 fs_status append(file_system& files, const start_count& start) {
   start();
-  return student_write(list_of<student>({make(2, 2, "New", 2, 2, 2, 2),
-                                         make(3, 3, "Two", 3, 3, 3, 3)}),
-                       kDir, files);
+  return student_write(
+      list_of<student>({make(2, 2, "New", 2, 2, 2, 2), make(3, 3, "Two", 3, 3, 3, 3)}), kDir,
+      files);
 }
 
 fs_status replace(file_system& files, const start_count& start) {
   start();
-  return student_file(list_of<student10>({make10(7, "c3", "Li", 8, 30, 10, 15),
-                                           make10(8, "c3", "Wu", 9, 0, 9, 5)}),
-                      kDir, nullptr, files);
+  return student_file(
+      list_of<student10>({make10(7, "c3", "Li", 8, 30, 10, 15), make10(8, "c3", "Wu", 9, 0, 9, 5)}),
+      kDir, nullptr, files);
 }
 
 fs_status write_back_at_leaving(file_system& files, const start_count& start) {
@@ -97,9 +97,14 @@ const operation kOperations[] = {
 };
 
 const fault kFaults[] = {
-    fault::io_error,    fault::no_space,    fault::too_large,
-    fault::interrupted, fault::access_denied, fault::short_write,
-    fault::short_write_then_no_space, fault::power_cut_lose_unsynced,
+    fault::io_error,
+    fault::no_space,
+    fault::too_large,
+    fault::interrupted,
+    fault::access_denied,
+    fault::short_write,
+    fault::short_write_then_no_space,
+    fault::power_cut_lose_unsynced,
     fault::power_cut_keep_half,
 };
 
@@ -132,7 +137,8 @@ std::optional<std::string> judge(const outcome& seen) {
   }
   const bool is_new =
       seen.content == op.new_content ||
-      (op.appends && op.old_content && !op.old_content->empty() && op.old_content->ends_with('\n') &&
+      (op.appends && op.old_content && !op.old_content->empty() &&
+       op.old_content->ends_with('\n') &&
        seen.content == *op.old_content + "\n" + op.new_content.substr(op.old_content->size()));
   if (seen.saved) {
     if (is_new) return std::nullopt;

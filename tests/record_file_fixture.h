@@ -67,8 +67,8 @@ std::vector<Record> records_of(const record_list<Record>& list) {
 // Readable form of a record for failure messages.
 inline std::string describe(const student10& r) {
   std::ostringstream text;
-  text << r.no << " [" << r.classno.view() << "] [" << r.name.view() << "] " << r.on_hour
-       << ":" << r.on_minute << " " << r.off_hour << ":" << r.off_minute;
+  text << r.no << " [" << r.classno.view() << "] [" << r.name.view() << "] " << r.on_hour << ":"
+       << r.on_minute << " " << r.off_hour << ":" << r.off_minute;
   return text.str();
 }
 
@@ -85,7 +85,9 @@ class RecordFile : public ::testing::Test {
   std::string read(const fs::path& path) const { return support::read_file(path); }
   std::string content() const { return read(file()); }
 
-  void write(const fs::path& path, std::string_view bytes) const { support::write_file(path, bytes); }
+  void write(const fs::path& path, std::string_view bytes) const {
+    support::write_file(path, bytes);
+  }
   void write_content(std::string_view bytes) const { write(file(), bytes); }
 
   // The names in the directory.

@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -85,7 +85,8 @@ TEST_F(RecordFile, WriteBackOfAnUnchangedListSucceedsOnAReadOnlyFileAsWritten) {
     fs::permissions(file(), fs::perms(0444), fs::perm_options::replace);
     loaded_records loaded = student_load(dir_);
     EXPECT_EQ(student_write_back(loaded.list, dir_, loaded.file, list_edits::unchanged),
-              loaded.file.written_form) << bytes;
+              loaded.file.written_form)
+        << bytes;
     EXPECT_EQ(content(), bytes);
     fs::permissions(file(), fs::perms(0644), fs::perm_options::replace);
   }

@@ -28,9 +28,9 @@ using support::repeat;
 
 TEST_F(RecordFile, StudentWriteAppendsOneLinePerRecordAcrossCalls) {
   const std::string li_si = gbk("李四");
-  ASSERT_TRUE(student_write(list_of<student>({make(7, 3, "Li", 8, 30, 10, 15),
-                                              make(-1, -2, li_si, -3, 0, 25, 70)}),
-                            dir_));
+  ASSERT_TRUE(student_write(
+      list_of<student>({make(7, 3, "Li", 8, 30, 10, 15), make(-1, -2, li_si, -3, 0, 25, 70)}),
+      dir_));
   EXPECT_EQ(content(), "7 3 Li 8 30 10 15\n-1 -2 " + li_si + " -3 0 25 70\n");
 
   ASSERT_TRUE(student_write(list_of<student>({make(kMin, kMax, "Wu", 0, 0, kMax, kMin)}), dir_));
@@ -55,9 +55,8 @@ TEST_F(RecordFile, StudentWriteStoresNamesAsTheirBytes) {
   const std::string nine = gbk("欧阳东方明月清风长");  // nine characters, 18 bytes
   ASSERT_EQ(nine.size(), 18u);
   const std::string nineteen = "ABCDEFGHIJKLMNOPQRS";
-  ASSERT_TRUE(student_write(list_of<student>({make(1, 2, nine, 3, 4, 5, 6),
-                                              make(7, 8, nineteen, 9, 10, 11, 12)}),
-                            dir_));
+  ASSERT_TRUE(student_write(
+      list_of<student>({make(1, 2, nine, 3, 4, 5, 6), make(7, 8, nineteen, 9, 10, 11, 12)}), dir_));
   EXPECT_EQ(content(), "1 2 " + nine + " 3 4 5 6\n7 8 " + nineteen + " 9 10 11 12\n");
 }
 
@@ -137,8 +136,8 @@ TEST_F(RecordFile, StudentFileThenStudebtOpenGivesBackTheSameRecords) {
 TEST_F(RecordFile, RoundTripOfALongList) {
   std::vector<student10> records;
   for (int32_t i = 0; i < 50'000; ++i) {
-    records.push_back(make10(i, "c" + std::to_string(i % 9), "Name" + std::to_string(i),
-                             i % 24, i % 60, -i, i));
+    records.push_back(
+        make10(i, "c" + std::to_string(i % 9), "Name" + std::to_string(i), i % 24, i % 60, -i, i));
   }
   ASSERT_TRUE(student_file(list_of(records), dir_));
   ASSERT_GT(content().size(), std::size_t{1} << 20);
@@ -148,9 +147,8 @@ TEST_F(RecordFile, RoundTripOfALongList) {
 }
 
 TEST_F(RecordFile, StudebtOpenLoadsAFileOfTheAppendingWriter) {
-  ASSERT_TRUE(student_write(list_of<student>({make(7, 3, "Li", 8, 30, 10, 15),
-                                              make(8, -4, "Wu", 9, 0, 9, 5)}),
-                            dir_));
+  ASSERT_TRUE(student_write(
+      list_of<student>({make(7, 3, "Li", 8, 30, 10, 15), make(8, -4, "Wu", 9, 0, 9, 5)}), dir_));
   ASSERT_TRUE(student_write(list_of<student>({make(9, 12, "Xu", 1, 2, 3, 4)}), dir_));
   std::vector<student10> expected = {make10(7, "3", "Li", 8, 30, 10, 15),
                                      make10(8, "-4", "Wu", 9, 0, 9, 5),
@@ -242,11 +240,13 @@ TEST_F(RecordFile, StudentLoadStopsAtATextTheFieldCannotHoldWhole) {
     const std::string rest = "7 " + c.classno + " " + c.name + " 8 30 10 15\n8 c4 Wu 9 0 9 5\n";
     write_content("1 c1 A 1 1 1 1 " + rest);
     loaded_records loaded = student_load(dir_);
-    EXPECT_EQ(records_of(loaded.list), std::vector<student10>{make10(1, "c1", "A", 1, 1, 1, 1)}) << c.what;
+    EXPECT_EQ(records_of(loaded.list), std::vector<student10>{make10(1, "c1", "A", 1, 1, 1, 1)})
+        << c.what;
     EXPECT_EQ(loaded.file.what, record_file_state::content::partly) << c.what;
     EXPECT_FALSE(loaded.file.written_form) << c.what;
 
-    EXPECT_TRUE(student_write_back(loaded.list, dir_, loaded.file, list_edits::unchanged)) << c.what;
+    EXPECT_TRUE(student_write_back(loaded.list, dir_, loaded.file, list_edits::unchanged))
+        << c.what;
     EXPECT_EQ(content(), "1 c1 A 1 1 1 1\n" + rest) << c.what;
   }
 }
@@ -273,7 +273,12 @@ TEST_F(RecordFile, StudentLoadKeepsTextBytesAndRefusesATextWithANulByte) {
       {"nineteen bytes", repeat("L", 19), repeat("L", 19), true},
       {"twenty bytes", repeat("L", 20), "", false},
       {"nine characters", repeat(zhong, 9), repeat(zhong, 9), true},
-      {"control bytes that are no white space", "a\x01\x1f" "b\x7f", "a\x01\x1f" "b\x7f", true},
+      {"control bytes that are no white space",
+       "a\x01\x1f"
+       "b\x7f",
+       "a\x01\x1f"
+       "b\x7f",
+       true},
       {"a NUL byte inside", "Li" + nul + "Wu", "", false},
       {"a NUL byte at the ninth byte", "LiLiLiLi" + nul, "", false},
       {"a NUL byte behind the 19th", repeat("L", 19) + nul + "x", "", false},
@@ -308,7 +313,8 @@ TEST_F(RecordFile, WriteBackKeepsTheUnreadRestAndRefusesAFileChangedSinceItWasSe
 
   // Twice: the first write-back's own file is the one the second one expects.
   for (int cycle = 1; cycle <= 2; ++cycle) {
-    EXPECT_TRUE(student_write_back(loaded.list, dir_, loaded.file, list_edits::changed)) << "cycle " << cycle;
+    EXPECT_TRUE(student_write_back(loaded.list, dir_, loaded.file, list_edits::changed))
+        << "cycle " << cycle;
     EXPECT_EQ(content(), "1 c1 A 1 1 1 1 4 c4 D 4 4 4 4\n" + rest) << "cycle " << cycle;
     EXPECT_EQ(entries(), std::set<std::string>{"student.txt"}) << "cycle " << cycle;
   }
@@ -335,8 +341,8 @@ TEST_F(RecordFile, LoadTellsTheWrittenFormAndWriteBackOfAnUnchangedListEndsInIt)
   const std::string one = "7 c3 Li 8 30 10 15";
   const std::string two = "8 c4 Wu -9 0 9 5";
   const std::string both = one + " " + two + "\n";
-  const std::string extremes = "-2147483648 " + repeat("k", 19) + " " + gbk("欧阳东方明月清风长") +
-                               " 2147483647 0 -1 10\n";
+  const std::string extremes =
+      "-2147483648 " + repeat("k", 19) + " " + gbk("欧阳东方明月清风长") + " 2147483647 0 -1 10\n";
   const form_case cases[] = {
       {"as written", both, true, both},
       {"one record", one + "\n", true, one + "\n"},
@@ -370,7 +376,8 @@ TEST_F(RecordFile, LoadTellsTheWrittenFormAndWriteBackOfAnUnchangedListEndsInIt)
     write_content(c.bytes);
     loaded_records loaded = student_load(dir_);
     EXPECT_EQ(loaded.file.written_form, c.written) << c.what;
-    EXPECT_TRUE(student_write_back(loaded.list, dir_, loaded.file, list_edits::unchanged)) << c.what;
+    EXPECT_TRUE(student_write_back(loaded.list, dir_, loaded.file, list_edits::unchanged))
+        << c.what;
     EXPECT_EQ(content(), c.after) << c.what;
     EXPECT_EQ(load(), records_of(loaded.list)) << c.what;
   }
@@ -391,7 +398,8 @@ TEST_F(RecordFile, LoadTellsTheWrittenFormOfALongFileWhereverItDiffers) {
   // Around the ends of the reader's pieces of 256 KiB, and at the last separator.
   std::set<std::size_t> spaces = {as_written.rfind(' ')};
   for (std::size_t piece : {std::size_t{1} << 18, std::size_t{2} << 18}) {
-    for (std::size_t at = piece - 130; at < piece + 4; ++at) spaces.insert(as_written.rfind(' ', at));
+    for (std::size_t at = piece - 130; at < piece + 4; ++at)
+      spaces.insert(as_written.rfind(' ', at));
   }
   for (std::size_t space : spaces) {
     for (char other : {'\t', '\n'}) {
@@ -415,18 +423,28 @@ TEST_F(RecordFile, LoadReadsRecordsAsTheTokenRulesDoWhereverTheirFieldsEnd) {
   // A short record, and one of 99 bytes whose last fields end behind its first 64.
   const std::vector<std::vector<std::string>> shapes = {
       {"7", "c3", "Li", "8", "30", "10", "15"},
-      {"-2147483648", repeat("k", 19), gbk("欧阳东方明月清风长") + "x", "-2147483648",
-       "2147483647", "-1000000000", "1000000000"},
+      {"-2147483648", repeat("k", 19), gbk("欧阳东方明月清风长") + "x", "-2147483648", "2147483647",
+       "-1000000000", "1000000000"},
   };
   // What a field may be instead, as written and not: control bytes, NUL bytes, texts of
   // 8, 16, 19 and 20 bytes, GBK characters over the 19th byte.
-  const std::vector<std::string> numbers = {"0", "-1", "99", "20236357", "+5", "08", "-0",
-                                            "2147483648", "-2147483649", "1x", "1" + nul};
-  const std::vector<std::string> texts = {
-      "L", repeat("k", 8), repeat("k", 16), repeat("k", 19), repeat("k", 20),
-      repeat(gbk("中"), 10), "a\x01\x1f" "b", "\x7f\x10", "Li" + nul + "Wu", nul + "Li", "L" + nul};
+  const std::vector<std::string> numbers = {
+      "0", "-1", "99", "20236357", "+5", "08", "-0", "2147483648", "-2147483649", "1x", "1" + nul};
+  const std::vector<std::string> texts = {"L",
+                                          repeat("k", 8),
+                                          repeat("k", 16),
+                                          repeat("k", 19),
+                                          repeat("k", 20),
+                                          repeat(gbk("中"), 10),
+                                          "a\x01\x1f"
+                                          "b",
+                                          "\x7f\x10",
+                                          "Li" + nul + "Wu",
+                                          nul + "Li",
+                                          "L" + nul};
   const std::vector<std::string> separators = {"  ", "\t", "\n", "\r\n", "\x01", nul};
-  auto joined = [](const std::vector<std::string>& fields, std::size_t at, const std::string& separator) {
+  auto joined = [](const std::vector<std::string>& fields, std::size_t at,
+                   const std::string& separator) {
     std::string bytes = fields[0];
     for (std::size_t field = 1; field < fields.size(); ++field) {
       bytes += (field == at ? separator : " ") + fields[field];
@@ -443,7 +461,8 @@ TEST_F(RecordFile, LoadReadsRecordsAsTheTokenRulesDoWhereverTheirFieldsEnd) {
         variants.push_back(joined(fields, 0, ""));
       }
       if (field > 0) {
-        for (const std::string& separator : separators) variants.push_back(joined(shape, field, separator));
+        for (const std::string& separator : separators)
+          variants.push_back(joined(shape, field, separator));
       }
     }
   }
@@ -454,7 +473,8 @@ TEST_F(RecordFile, LoadReadsRecordsAsTheTokenRulesDoWhereverTheirFieldsEnd) {
     loaded_records loaded = student_load(dir_);
     std::vector<student10> expected;
     for (const reference::record10& r : reference::records10(bytes)) {
-      expected.push_back(make10(r.no, r.classno, r.name, r.times[0], r.times[1], r.times[2], r.times[3]));
+      expected.push_back(
+          make10(r.no, r.classno, r.name, r.times[0], r.times[1], r.times[2], r.times[3]));
     }
     EXPECT_EQ(records_of(loaded.list), expected) << support::readable(bytes);
     EXPECT_TRUE(student_file(loaded.list, rewritten.path()));
@@ -531,7 +551,8 @@ TEST_F(RecordFile, MissingDirectoryFailsEveryWriter) {
 // A writer that fails says which call failed on which file, and why.
 TEST_F(RecordFile, FailedWritersSayWhy) {
   const fs::path nowhere = dir_ / "missing";
-  const fs_status appended = student_write(list_of<student>({make(1, 1, "a", 1, 1, 1, 1)}), nowhere);
+  const fs_status appended =
+      student_write(list_of<student>({make(1, 1, "a", 1, 1, 1, 1)}), nowhere);
   ASSERT_FALSE(appended);
   EXPECT_EQ(appended.error().kind, fs_errc::not_found);
   EXPECT_EQ(appended.error().call, fs_call::open);

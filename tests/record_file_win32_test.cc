@@ -28,9 +28,9 @@ file_state state_of(const fs::path& path) {
   BY_HANDLE_FILE_INFORMATION info;
   if (file != INVALID_HANDLE_VALUE && GetFileInformationByHandle(file, &info)) {
     state.identity = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
-    state.last_write = static_cast<std::int64_t>(
-        (std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) |
-        info.ftLastWriteTime.dwLowDateTime);
+    state.last_write =
+        static_cast<std::int64_t>((std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) |
+                                  info.ftLastWriteTime.dwLowDateTime);
   }
   if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
   return state;

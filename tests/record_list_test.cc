@@ -91,14 +91,10 @@ struct removal_case {
 };
 
 const removal_case kRemovals[] = {
-    {"first", {1, 2, 3}, 1, true, {2, 3}},
-    {"middle", {1, 2, 3}, 2, true, {1, 3}},
-    {"last", {1, 2, 3}, 3, true, {1, 2}},
-    {"only", {1}, 1, true, {}},
-    {"no match", {1, 2, 3}, 9, false, {1, 2, 3}},
-    {"empty list", {}, 1, false, {}},
-    {"first of two", {1, 2}, 1, true, {2}},
-    {"last of two", {1, 2}, 2, true, {1}},
+    {"first", {1, 2, 3}, 1, true, {2, 3}},        {"middle", {1, 2, 3}, 2, true, {1, 3}},
+    {"last", {1, 2, 3}, 3, true, {1, 2}},         {"only", {1}, 1, true, {}},
+    {"no match", {1, 2, 3}, 9, false, {1, 2, 3}}, {"empty list", {}, 1, false, {}},
+    {"first of two", {1, 2}, 1, true, {2}},       {"last of two", {1, 2}, 2, true, {1}},
 };
 
 TEST(RecordList, RemoveFirstUnlinksTheMatchAndAppendStillGoesAtTheEnd) {
@@ -125,8 +121,8 @@ TEST(RecordList, RemoveFirstUnlinksTheMatchAndAppendStillGoesAtTheEnd) {
 TEST(RecordList, RemovingEveryRecordOneByOneEmptiesTheList) {
   for (bool from_the_front : {true, false}) {
     record_list<student> list = list_of({1, 2, 3, 4});
-    std::vector<int32_t> order = from_the_front ? std::vector<int32_t>{1, 2, 3, 4}
-                                                : std::vector<int32_t>{4, 3, 2, 1};
+    std::vector<int32_t> order =
+        from_the_front ? std::vector<int32_t>{1, 2, 3, 4} : std::vector<int32_t>{4, 3, 2, 1};
     for (int32_t no : order) {
       EXPECT_TRUE(list.remove_first([no](const student& r) { return r.no == no; }));
     }

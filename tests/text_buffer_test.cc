@@ -53,8 +53,8 @@ TEST(TextBuffer, IntegersAsPrintfShowsThem) {
     ASSERT_TRUE(out.flush());
     EXPECT_EQ(sink.bytes(), printf_integer(value));
   }
-  for (int32_t value : {0, -5, 42, std::numeric_limits<int32_t>::min(),
-                        std::numeric_limits<int32_t>::max()}) {
+  for (int32_t value :
+       {0, -5, 42, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()}) {
     string_sink sink;
     text_buffer out(sink);
     out.put(value);
@@ -89,7 +89,8 @@ TEST(TextBuffer, IntegersAtEveryCountOfDigitsAsPrintfShowsThem) {
     string_sink sink;
     text_buffer out(sink);
     out.put_integer(value);
-    if (value >= std::numeric_limits<int32_t>::min() && value <= std::numeric_limits<int32_t>::max()) {
+    if (value >= std::numeric_limits<int32_t>::min() &&
+        value <= std::numeric_limits<int32_t>::max()) {
       const auto field = static_cast<int32_t>(value);
       out.put(' ');
       out.put(field);
@@ -120,8 +121,8 @@ TEST(TextBuffer, FixedAsPrintfShowsTheWidenedFloat) {
       123456789 * tariff,
       static_cast<float>(int64_t{2147483647} * 60 + 59) * tariff,
       -static_cast<float>(int64_t{4294967295} * 60 + 59) * tariff,
-      0.0000004,  // rounds to 0.000000
-      0.0000006,  // rounds to 0.000001
+      0.0000004,   // rounds to 0.000000
+      0.0000006,   // rounds to 0.000001
       -0.0000004,  // printf keeps the sign: -0.000000
       0.9999996,
       2.5,
@@ -148,7 +149,7 @@ TEST(TextBuffer, KnownPricesPrintAsTheTariffTable) {
     const char* text;
   };
   const price_case cases[] = {
-      {105, "10.500000"}, {75, "7.500000"}, {1439, "143.900009"},
+      {105, "10.500000"}, {75, "7.500000"},   {1439, "143.900009"},
       {0, "0.000000"},    {-30, "-3.000000"},
   };
   for (const price_case& c : cases) {
@@ -171,8 +172,8 @@ TEST(TextBuffer, OutputLargerThanTheCapacityArrivesWholeAndInOrder) {
       expected.append(bytes);
     };
     put(repeat("a", 300));
-    put(repeat("b", 300));     // does not fit behind the first
-    put(repeat("c", 5000));    // larger than the whole buffer
+    put(repeat("b", 300));   // does not fit behind the first
+    put(repeat("c", 5000));  // larger than the whole buffer
     for (int i = 0; i < 2000; ++i) {
       out.put(static_cast<char>('0' + i % 10));
       expected.push_back(static_cast<char>('0' + i % 10));

@@ -46,15 +46,28 @@ const split_case kSplitCases[] = {
     {"one token without a line break", "abc", {"abc"}},
     {"one token and a line break", "abc\n", {"abc"}},
     {"leading and trailing space", "  12  \n", {"12"}},
-    {"every kind of white space separates", "a b\tc\nd\ve\ff\rg", {"a", "b", "c", "d", "e", "f", "g"}},
+    {"every kind of white space separates",
+     "a b\tc\nd\ve\ff\rg",
+     {"a", "b", "c", "d", "e", "f", "g"}},
     {"runs of mixed white space", "1 \t\r\n\n\v\f 2\r\n", {"1", "2"}},
     {"CR LF line ends", "7 3\r\nLi\r\n", {"7", "3", "Li"}},
     {"a whole answer line", "8 30\n10 15\n", {"8", "30", "10", "15"}},
     // Bytes outside the C locale's white space belong to the token: GBK bytes, the
     // full-width space (A1 A1), NBSP and NEL of other code pages, and NUL.
-    {"GBK bytes are not white space", "\xC0\xEE\xCB\xC4 \xCD\xF5", {"\xC0\xEE\xCB\xC4", "\xCD\xF5"}},
-    {"the full-width space is no separator", "a\xA1\xA1" "b", {"a\xA1\xA1" "b"}},
-    {"0x85 and 0xA0 are no separators", "a\x85" "b \xA0", {"a\x85" "b", "\xA0"}},
+    {"GBK bytes are not white space",
+     "\xC0\xEE\xCB\xC4 \xCD\xF5",
+     {"\xC0\xEE\xCB\xC4", "\xCD\xF5"}},
+    {"the full-width space is no separator",
+     "a\xA1\xA1"
+     "b",
+     {"a\xA1\xA1"
+      "b"}},
+    {"0x85 and 0xA0 are no separators",
+     "a\x85"
+     "b \xA0",
+     {"a\x85"
+      "b",
+      "\xA0"}},
     {"NUL is no separator", std::string("a\0b c", 5), {std::string("a\0b", 3), "c"}},
     {"last token at the end without a line break", "1 2 last", {"1", "2", "last"}},
 };
@@ -93,13 +106,14 @@ TEST(TokenReader, NumbersAndTextsAcrossManyRefillsAreReadWhole) {
     input += std::to_string(numbers.back()) + (i % 3 ? " " : "\n");
     input += "t" + std::to_string(i) + "\n";
   }
-  for (std::size_t piece : {std::size_t{3}, std::size_t{4099}, std::size_t{1} << 16,
-                            std::size_t{1} << 20}) {
+  for (std::size_t piece :
+       {std::size_t{3}, std::size_t{4099}, std::size_t{1} << 16, std::size_t{1} << 20}) {
     memory_source source(input, piece);
     token_reader tokens(source);
     for (std::size_t i = 0; i < numbers.size(); ++i) {
       int32_t value = 0;
-      ASSERT_EQ(tokens.next_number(value), token_reader::number_status::number) << i << ", pieces of " << piece;
+      ASSERT_EQ(tokens.next_number(value), token_reader::number_status::number)
+          << i << ", pieces of " << piece;
       ASSERT_EQ(value, numbers[i]) << i << ", pieces of " << piece;
       auto text = tokens.next();
       ASSERT_TRUE(text) << i << ", pieces of " << piece;
@@ -137,8 +151,8 @@ TEST(TokenReader, NextNumberFollowsTheNumberRuleWhateverTheReadSize) {
   };
   const placing placings[] = {
       {"x ", "\tnext\n", "next"},  // in the middle of the input
-      {"", "\n", std::nullopt},     // last, with a line break
-      {"", "", std::nullopt},        // last of all
+      {"", "\n", std::nullopt},    // last, with a line break
+      {"", "", std::nullopt},      // last of all
   };
   for (const number_case& c : number_cases()) {
     if (c.token.empty()) continue;  // no token at all
@@ -235,7 +249,8 @@ TEST(TokenReader, OverlongTokenKeepsItsHeadAndTheNextTokenIsIntact) {
       {"5000 bytes", repeat("a", 5000) + " next\n", {repeat("a", max), "next"}},
       {"longer than the buffer", repeat("b", 200'000) + "\nnext", {repeat("b", max), "next"}},
       {"at the end of input", repeat("c", 5000), {repeat("c", max)}},
-      {"two in a row", repeat("d", 5000) + " " + repeat("e", 6000) + " f",
+      {"two in a row",
+       repeat("d", 5000) + " " + repeat("e", 6000) + " f",
        {repeat("d", max), repeat("e", max), "f"}},
   };
   for (const overlong_case& c : cases) {

@@ -24,8 +24,8 @@ std::vector<dialogue_case> ambrit30_cases() {
        0, file(lines_file({wang}))},
       {"listing_of_the_empty_list", p, no_file(), "9\n0\n", menu(2) + closing, 0, no_file()},
       {"listing_after_a_second_entry", p, no_file(), entry({zhang, li}) + entry({wang}) + "9\n0\n",
-       menu() + entry_dialogue(2) + menu() + entry_dialogue(1) + menu() + wang.listing() +
-           menu() + closing,
+       menu() + entry_dialogue(2) + menu() + entry_dialogue(1) + menu() + wang.listing() + menu() +
+           closing,
        0, file(lines_file({zhang, li, wang}))},
 
       // Modification: only the four times change; echo and confirmation end no line.
@@ -45,8 +45,8 @@ std::vector<dialogue_case> ambrit30_cases() {
        menu() + entry_dialogue(1) + menu() + ask_change + menu() + zhang.listing() + menu() +
            closing,
        0, file(lines_file({zhang}))},
-      {"change_on_the_empty_list", p, no_file(), "6\n1\n0\n", menu() + ask_change + menu() + closing,
-       0, no_file()},
+      {"change_on_the_empty_list", p, no_file(), "6\n1\n0\n",
+       menu() + ask_change + menu() + closing, 0, no_file()},
       {"not_numbers_in_a_change_reread_all_four", p, no_file(),
        entry({zhang}) + "6\nx\n1\n8 0 x 30\n7 1 9 2\n9\n0\n",
        menu() + entry_dialogue(1) + menu() + ask_change + ask_change + ask_times + ask_times +
@@ -78,8 +78,8 @@ std::vector<dialogue_case> ambrit30_cases() {
        0, file(lines_file({a1, a2, a3}))},
       {"delete_the_last_record_then_add", p, no_file(),
        entry({a1, a2, a3}) + "8\n3\n7\n" + a4.typed() + "\n9\n0\n",
-       menu() + entry_dialogue(3) + menu() + ask_delete + listings({a1, a2}) + deleted +
-           menu(2) + listings({a1, a2, a4}) + menu() + closing,
+       menu() + entry_dialogue(3) + menu() + ask_delete + listings({a1, a2}) + deleted + menu(2) +
+           listings({a1, a2, a4}) + menu() + closing,
        0, file(lines_file({a1, a2, a3}))},
       {"delete_the_only_record_then_add", p, no_file(),
        entry({a1}) + "8\n1\n9\n7\n" + a2.typed() + "\n9\n0\n",

@@ -73,7 +73,8 @@ std::vector<dialogue_case> in_memory_cases(const std::string& p) {
        menu() + entry_dialogue(1) + menu() + entry_dialogue(2) + menu() + ask_by_no + menu() +
            ask_by_no + li.query() + menu() + ask_by_class + wang.query() + menu() + closing,
        0, file(lines_file({zhang, li, wang}))},
-      {"times_are_taken_as_typed", p, no_file(), entry({{7, "1", "Ann", 25, 70, -3, 99}}) + "3\n7\n0\n",
+      {"times_are_taken_as_typed", p, no_file(),
+       entry({{7, "1", "Ann", 25, 70, -3, 99}}) + "3\n7\n0\n",
        menu() + entry_dialogue(1) + menu() + ask_by_no +
            "学号：7班级：1姓名：Ann上机时间：25:70下机时间：-3:99\n" + menu() + closing,
        0, file("7 1 Ann 25 70 -3 99\n")},
@@ -98,8 +99,8 @@ std::vector<dialogue_case> in_memory_cases(const std::string& p) {
            "2\n1\n2\n2\n2\n3\n2\n4\n2\n5\n2\n6\n0\n",
        menu() + entry_dialogue(6) + menu() + ask_settle + settled("105", "10.500000") + menu() +
            ask_settle + settled("75", "7.500000") + menu() + ask_settle +
-           settled("1439", "143.900009") + menu() + ask_settle + settled("0", "0.000000") +
-           menu() + ask_settle + settled("-30", "-3.000000") + menu() + ask_settle +
+           settled("1439", "143.900009") + menu() + ask_settle + settled("0", "0.000000") + menu() +
+           ask_settle + settled("-30", "-3.000000") + menu() + ask_settle +
            settled("1", "0.100000") + menu() + closing,
        0,
        file("1 3 A 8 30 10 15\n2 3 B 9 50 11 5\n3 3 C 0 0 23 59\n4 3 D 12 0 12 0\n"
@@ -112,12 +113,11 @@ std::vector<dialogue_case> in_memory_cases(const std::string& p) {
               {3, "3", "I", 0, 0, 279620, 17},
               {4, "3", "J", 23, 59, 0, 0}}) +
            "2\n1\n2\n2\n2\n3\n2\n4\n0\n",
-       menu() + entry_dialogue(4) + menu() + ask_settle + settled("1001", "100.099998") +
-           menu() + ask_settle + settled("99999", "9999.900391") + menu() + ask_settle +
+       menu() + entry_dialogue(4) + menu() + ask_settle + settled("1001", "100.099998") + menu() +
+           ask_settle + settled("99999", "9999.900391") + menu() + ask_settle +
            settled("16777217", "1677721.625000") + menu() + ask_settle +
            settled("-1439", "-143.900009") + menu() + closing,
-       0,
-       file("1 3 G 0 0 16 41\n2 3 H 0 0 1666 39\n3 3 I 0 0 279620 17\n4 3 J 23 59 0 0\n")},
+       0, file("1 3 G 0 0 16 41\n2 3 H 0 0 1666 39\n3 3 I 0 0 279620 17\n4 3 J 23 59 0 0\n")},
       {"settlement_beyond_32_bit_minutes", p, no_file(),
        entry({{1, "3", "A", 0, 0, 2147483647, 59},
               {2, "3", "B", -2147483648, 0, 2147483647, 0},
@@ -137,8 +137,8 @@ std::vector<dialogue_case> in_memory_cases(const std::string& p) {
            settled("1439", "143.900009") + menu() + closing,
        0, file(lines_file({zhang, li, zhao}))},
       {"settlement_without_match", p, no_file(), "2\n1\n" + entry({zhang}) + "2\n9\n0\n",
-       menu() + ask_settle + menu() + entry_dialogue(1) + menu() + ask_settle + menu() + closing,
-       0, file(lines_file({zhang}))},
+       menu() + ask_settle + menu() + entry_dialogue(1) + menu() + ask_settle + menu() + closing, 0,
+       file(lines_file({zhang}))},
 
       // Look-ups.
       {"lookup_by_number", p, no_file(), entry({zhang, li, zhao}) + "3\n1\n3\n2\n3\n5\n0\n",
@@ -146,16 +146,16 @@ std::vector<dialogue_case> in_memory_cases(const std::string& p) {
            ask_by_no + li.query() + menu() + ask_by_no + menu() + closing,
        0, file(lines_file({zhang, li, zhao}))},
       {"lookup_by_class", p, no_file(), entry({zhang, li, wang}) + "4\n3\n4\n4\n4\n9\n0\n",
-       menu() + entry_dialogue(3) + menu() + ask_by_class + zhang.query() + wang.query() +
-           menu() + ask_by_class + li.query() + menu() + ask_by_class + menu() + closing,
+       menu() + entry_dialogue(3) + menu() + ask_by_class + zhang.query() + wang.query() + menu() +
+           ask_by_class + li.query() + menu() + ask_by_class + menu() + closing,
        0, file(lines_file({zhang, li, wang}))},
       {"lookup_by_name_whole_and_exact", p, no_file(),
        entry({zhang, li, wang, {5, "3", "Ann", 1, 2, 3, 4}}) +
            "5\n李四\n5\n张\n5\n张三丰\n5\nAnn\n5\nann\n5\nAn\n0\n",
        menu() + entry_dialogue(4) + menu() + ask_by_name + li.query() + menu() + ask_by_name +
            menu() + ask_by_name + menu() + ask_by_name +
-           "学号：5班级：3姓名：Ann上机时间：1:2下机时间：3:4\n" + menu() + ask_by_name +
-           menu() + ask_by_name + menu() + closing,
+           "学号：5班级：3姓名：Ann上机时间：1:2下机时间：3:4\n" + menu() + ask_by_name + menu() +
+           ask_by_name + menu() + closing,
        0, file(lines_file({zhang, li, wang, {5, "3", "Ann", 1, 2, 3, 4}}))},
       {"operations_on_the_empty_list", p, no_file(), "2\n1\n3\n1\n4\n3\n5\n张三\n0\n",
        menu() + ask_settle + menu() + ask_by_no + menu() + ask_by_class + menu() + ask_by_name +
@@ -165,8 +165,7 @@ std::vector<dialogue_case> in_memory_cases(const std::string& p) {
       // Adding: a new record at the end of the list, nothing printed, nothing written.
       {"add_to_the_empty_list", p, no_file(), "7\n" + wang.typed() + "\n3\n3\n0\n",
        menu(2) + ask_by_no + wang.query() + menu() + closing, 0, no_file()},
-      {"add_behind_a_single_record", p, no_file(),
-       entry({a1}) + "7\n" + a2.typed() + "\n4\n3\n0\n",
+      {"add_behind_a_single_record", p, no_file(), entry({a1}) + "7\n" + a2.typed() + "\n4\n3\n0\n",
        menu() + entry_dialogue(1) + menu(2) + ask_by_class + queries({a1, a2}) + menu() + closing,
        0, file(lines_file({a1}))},
       {"add_twice_behind_the_last_record", p, no_file(),
@@ -211,12 +210,13 @@ std::vector<dialogue_case> in_memory_cases(const std::string& p) {
       {"last_answer_without_line_break", p, no_file(), entry({zhang}) + "3\n1",
        menu() + entry_dialogue(1) + menu() + ask_by_no + zhang.query() + menu() + closing, 0,
        file(lines_file({zhang}))},
-      {"choices_out_of_range_are_ignored", p, no_file(),
-       "10\n99\n-1\n2147483647\n-2147483648\n0\n", menu(6) + closing, 0, no_file()},
+      {"choices_out_of_range_are_ignored", p, no_file(), "10\n99\n-1\n2147483647\n-2147483648\n0\n",
+       menu(6) + closing, 0, no_file()},
       {"not_a_number_for_the_student_number", p, no_file(),
        "1\nabc 5 6\n" + zhang.typed() + "\n0\n0\n",
        menu() + ask_no + entry_dialogue(1) + menu() + closing, 0, file(lines_file({zhang}))},
-      {"not_a_number_for_the_class", p, no_file(), "1\n1 c3 张三 8 30 10 15\n3 张三 8 30 10 15 0\n0\n",
+      {"not_a_number_for_the_class", p, no_file(),
+       "1\n1 c3 张三 8 30 10 15\n3 张三 8 30 10 15 0\n0\n",
        menu() + ask_no + ask_class + ask_class + ask_name + ask_on + ask_off + ask_more + entered +
            menu() + closing,
        0, file(lines_file({zhang}))},
@@ -283,13 +283,14 @@ std::vector<dialogue_case> in_memory_cases(const std::string& p) {
            ask_by_name + menu() + closing,
        0, file("1 3 ABCDEFGHIJKLMNOPQRS 8 30 10 15\n")},
       {"names_that_fit_are_kept_whole", p, no_file(),
-       entry({{1, "3", "ABCDEFGHIJKLMNOPQRS", 1, 0, 2, 0}, {2, "3", "一二三四五六七八九", 1, 0, 2, 0}}) +
+       entry({{1, "3", "ABCDEFGHIJKLMNOPQRS", 1, 0, 2, 0},
+              {2, "3", "一二三四五六七八九", 1, 0, 2, 0}}) +
            "4\n3\n5\n一二三四五六七八九\n0\n",
        menu() + entry_dialogue(2) + menu() + ask_by_class +
            "学号：1班级：3姓名：ABCDEFGHIJKLMNOPQRS上机时间：1:0下机时间：2:0\n"
            "学号：2班级：3姓名：一二三四五六七八九上机时间：1:0下机时间：2:0\n" +
-           menu() + ask_by_name + "学号：2班级：3姓名：一二三四五六七八九上机时间：1:0下机时间：2:0\n" +
-           menu() + closing,
+           menu() + ask_by_name +
+           "学号：2班级：3姓名：一二三四五六七八九上机时间：1:0下机时间：2:0\n" + menu() + closing,
        0, file("1 3 ABCDEFGHIJKLMNOPQRS 1 0 2 0\n2 3 一二三四五六七八九 1 0 2 0\n")},
       {"long_chinese_names_are_cut_between_characters", p, no_file(),
        entry({{1, "3", "一二三四五六七八九十", 1, 0, 2, 0},
@@ -300,20 +301,26 @@ std::vector<dialogue_case> in_memory_cases(const std::string& p) {
            "学号：1班级：3姓名：一二三四五六七八九上机时间：1:0下机时间：2:0\n"
            "学号：2班级：3姓名：A一二三四五六七八九上机时间：1:0下机时间：2:0\n"
            "学号：3班级：3姓名：AB一二三四五六七八上机时间：1:0下机时间：2:0\n" +
-           menu() + ask_by_name + "学号：1班级：3姓名：一二三四五六七八九上机时间：1:0下机时间：2:0\n" +
-           menu() + closing,
+           menu() + ask_by_name +
+           "学号：1班级：3姓名：一二三四五六七八九上机时间：1:0下机时间：2:0\n" + menu() + closing,
        0,
        file("1 3 一二三四五六七八九 1 0 2 0\n2 3 A一二三四五六七八九 1 0 2 0\n"
             "3 3 AB一二三四五六七八 1 0 2 0\n")},
       // Only a byte 0x81 to 0xFE takes the next byte with it; 0x80 and 0xFF stand alone.
       {"lead_bytes_are_0x81_to_0xFE", p, no_file(),
-       "1\n1 3 AAAAAAAAAAAAAAAAAA\x80" "BC 1 0 2 0 1\n2 3 AAAAAAAAAAAAAAAAAA\xFF" "BC 1 0 2 0 1\n"
-       "3 3 AAAAAAAAAAAAAAAAAA\xB0" "C 1 0 2 0 1\n4 3 AAAAAAAAAAAAAAAAA\xFE" "\xFE" "C 1 0 2 0 0\n"
+       "1\n1 3 AAAAAAAAAAAAAAAAAA\x80"
+       "BC 1 0 2 0 1\n2 3 AAAAAAAAAAAAAAAAAA\xFF"
+       "BC 1 0 2 0 1\n"
+       "3 3 AAAAAAAAAAAAAAAAAA\xB0"
+       "C 1 0 2 0 1\n4 3 AAAAAAAAAAAAAAAAA\xFE"
+       "\xFE"
+       "C 1 0 2 0 0\n"
        "0\n",
        menu() + entry_dialogue(4) + menu() + closing, 0,
        file("1 3 AAAAAAAAAAAAAAAAAA\x80 1 0 2 0\n2 3 AAAAAAAAAAAAAAAAAA\xFF 1 0 2 0\n"
             "3 3 AAAAAAAAAAAAAAAAAA 1 0 2 0\n4 3 AAAAAAAAAAAAAAAAA\xFE\xFE 1 0 2 0\n")},
-      {"long_added_name_is_cut", p, no_file(), "7\n1 3 ABCDEFGHIJKLMNOPQRSTUVWXY 1 0 2 0\n3\n1\n0\n",
+      {"long_added_name_is_cut", p, no_file(),
+       "7\n1 3 ABCDEFGHIJKLMNOPQRSTUVWXY 1 0 2 0\n3\n1\n0\n",
        menu(2) + ask_by_no + "学号：1班级：3姓名：ABCDEFGHIJKLMNOPQRS上机时间：1:0下机时间：2:0\n" +
            menu() + closing,
        0, no_file()},
@@ -336,7 +343,8 @@ std::vector<dialogue_case> in_memory_cases(const std::string& p) {
        menu() + ask_by_no + menu() + closing, 0, directory()},
       // A device that takes every write, linked as "student.txt": each batch is appended
       // to it and reported in the file; the link stays.
-      {"entry_appends_to_a_device", p, null_device(), entry({zhang}) + entry({li, wang}) + "3\n2\n0\n",
+      {"entry_appends_to_a_device", p, null_device(),
+       entry({zhang}) + entry({li, wang}) + "3\n2\n0\n",
        menu() + entry_dialogue(1) + menu() + entry_dialogue(2) + menu() + ask_by_no + li.query() +
            menu() + closing,
        0, null_device()},

@@ -121,8 +121,8 @@ std::vector<dialogue_case> written_form_cases() {
     cases.push_back({name, p, file(content), "9\n0\n",
                      menu() + queries({k1, k4}) + menu() + closing, 0, file(as_written)});
   }
-  cases.push_back({"empty_list_keeps_a_lone_line_break", p, file("\n"), "9\n0\n",
-                   menu(2) + closing, 0, file("\n")});
+  cases.push_back({"empty_list_keeps_a_lone_line_break", p, file("\n"), "9\n0\n", menu(2) + closing,
+                   0, file("\n")});
   // Nothing is written, so nothing fails; a deletion must be written.
   cases.push_back({"looking_at_a_read_only_file_as_written", p, read_only_file(as_written),
                    "9\n3\n1\n0\n",
@@ -141,8 +141,8 @@ std::vector<dialogue_case> kettrel10_cases() {
       {"leave_at_once_keeps_the_file", p, file(junk), "0\n", menu() + closing, 0, file(junk)},
       {"leave_at_once_creates_no_file", p, no_file(), "0\n", menu() + closing, 0, no_file()},
       {"end_of_input_at_once_keeps_the_file", p, file(junk), "", menu() + closing, 0, file(junk)},
-      {"ignored_choices_keep_the_file", p, file(junk), "10\n-1\n99\nx\n0\n", menu(5) + closing,
-       0, file(junk)},
+      {"ignored_choices_keep_the_file", p, file(junk), "10\n-1\n99\nx\n0\n", menu(5) + closing, 0,
+       file(junk)},
 
       // Entry replaces the file's content with the batch, on one line.
       {"entry_replaces_the_file", p, file(three_lines), entry({k4, k5}) + "0\n",
@@ -180,8 +180,8 @@ std::vector<dialogue_case> kettrel10_cases() {
        menu() + queries({k1, k2, k3}) + menu() + closing, 0, file(three_one_line)},
       {"loading_does_not_write", p, file(three_lines), "3\n", menu() + ask_by_no, kWaiting,
        file(three_lines)},
-      {"loads_a_file_of_the_3_0_program", p,
-       file("1 3 张三 8 30 10 15\n2 4 李四 9 50 11 5\n"), "4\n3\n9\n0\n",
+      {"loads_a_file_of_the_3_0_program", p, file("1 3 张三 8 30 10 15\n2 4 李四 9 50 11 5\n"),
+       "4\n3\n9\n0\n",
        menu() + ask_by_class + "学号：1班级：3姓名：张三上机时间：8:30下机时间：10:15\n" + menu() +
            "学号：1班级：3姓名：张三上机时间：8:30下机时间：10:15\n"
            "学号：2班级：4姓名：李四上机时间：9:50下机时间：11:5\n" +
@@ -205,8 +205,8 @@ std::vector<dialogue_case> kettrel10_cases() {
       {"settlement_of_loaded_records", p,
        file(one_line_file({k1, k2, k1_again, {6, "c1", "A", 0, 0, 2147483647, 59}})),
        "2\n1\n2\n2\n2\n6\n0\n",
-       menu() + ask_settle + settled("105", "10.500000") + settled("1439", "143.900009") +
-           menu() + ask_settle + settled("75", "7.500000") + menu() + ask_settle +
+       menu() + ask_settle + settled("105", "10.500000") + settled("1439", "143.900009") + menu() +
+           ask_settle + settled("75", "7.500000") + menu() + ask_settle +
            settled("128849018879", "12884901888.000000") + menu() + closing,
        0, file(one_line_file({k1, k2, k1_again, {6, "c1", "A", 0, 0, 2147483647, 59}}))},
 
@@ -239,8 +239,8 @@ std::vector<dialogue_case> kettrel10_cases() {
        menu() + ask_delete + menu() + closing, 0, file("\n")},
       {"delete_without_match", p, file(three_lines), "8\n9\n0\n",
        menu() + ask_delete + menu() + closing, 0, file(three_one_line)},
-      {"delete_only_the_first_of_a_number", p, file(one_line_file({k1, k2, k1_again})),
-       "8\n1\n0\n", menu() + ask_delete + menu() + closing, 0, file(one_line_file({k2, k1_again}))},
+      {"delete_only_the_first_of_a_number", p, file(one_line_file({k1, k2, k1_again})), "8\n1\n0\n",
+       menu() + ask_delete + menu() + closing, 0, file(one_line_file({k2, k1_again}))},
       {"delete_on_a_missing_file", p, no_file(), "8\n1\n0\n",
        menu() + ask_delete + menu() + closing, 0, file("\n")},
       {"delete_lost_by_a_listing", p, file(three_lines), "8\n1\n9\n0\n",
@@ -275,10 +275,10 @@ std::vector<dialogue_case> kettrel10_cases() {
        file(three_one_line)},
       {"end_of_input_in_a_change", p, file(three_lines), "6\n1\n0 0",
        menu() + ask_change + ask_times + closing, 0, file(three_one_line)},
-      {"end_of_input_in_an_added_record", p, file(three_lines), "7\n4 c5 赵六 0",
-       menu() + closing, 0, file(three_one_line)},
-      {"end_of_input_in_deletion", p, file(three_lines), "8\n",
-       menu() + ask_delete + closing, 0, file(three_one_line)},
+      {"end_of_input_in_an_added_record", p, file(three_lines), "7\n4 c5 赵六 0", menu() + closing,
+       0, file(three_one_line)},
+      {"end_of_input_in_deletion", p, file(three_lines), "8\n", menu() + ask_delete + closing, 0,
+       file(three_one_line)},
 
       // Texts: at most 19 bytes, never half a GBK character.
       {"long_class_and_name_are_cut", p, no_file(),
@@ -321,8 +321,8 @@ std::vector<dialogue_case> kettrel10_cases() {
       {"entry_into_a_full_disk_keeps_the_file", p, file(three_lines), entry({k4}) + "0\n",
        menu() + entry_prompts(1) + error + menu() + error, 1, file(three_lines), 16},
       {"leaving_into_a_full_disk_keeps_the_file", p, file(three_lines), "6\n1\n0 0 1 0\n0\n",
-       menu() + ask_change + ask_times + changed(0, 0, 1, 0) + menu() + error, 1,
-       file(three_lines), 30},
+       menu() + ask_change + ask_times + changed(0, 0, 1, 0) + menu() + error, 1, file(three_lines),
+       30},
 
       // A device that takes every write, linked as "student.txt", is written in place:
       // entry and leaving succeed through the link, which stays, and a reload reads it
@@ -347,17 +347,22 @@ dialogue_case kettrel10_large_file_case() {
   constexpr int kRecords = 200000;
   std::string content;
   for (int i = 1; i <= kRecords; ++i) {
-    content += (i > 1 ? " " : "") + rec{i, "c" + std::to_string(i % 50), "名", i % 24, i % 60,
-                                        (i + 1) % 24, (i * 7) % 60}.typed();
+    content +=
+        (i > 1 ? " " : "") +
+        rec{i, "c" + std::to_string(i % 50), "名", i % 24, i % 60, (i + 1) % 24, (i * 7) % 60}
+            .typed();
   }
   content += "\n";
-  const rec last{kRecords, "c0", "名", kRecords % 24, kRecords % 60, (kRecords + 1) % 24,
+  const rec last{kRecords,           "c0", "名", kRecords % 24, kRecords % 60, (kRecords + 1) % 24,
                  (kRecords * 7) % 60};
-  return {"file_of_200000_records_reloaded", p, file(content),
+  return {"file_of_200000_records_reloaded",
+          p,
+          file(content),
           "3\n-5\n3\n" + std::to_string(kRecords) + "\n3\n-5\n0\n",
           menu() + ask_by_no + menu() + ask_by_no + last.query() + menu() + ask_by_no + menu() +
               closing,
-          0, file(content)};
+          0,
+          file(content)};
 }
 
 }  // namespace dialogue

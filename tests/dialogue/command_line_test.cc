@@ -42,21 +42,46 @@ std::vector<command_line_case> command_line_cases() {
   }
   const std::vector<command_line_case> more = {
       // The file stays as it was, though leaving kettrel10 would write it back.
-      {"help_leaves_the_file_alone", kettrel10, {"--help"}, file(one_line_file({wu})), "9\n0\n",
+      {"help_leaves_the_file_alone",
+       kettrel10,
+       {"--help"},
+       file(one_line_file({wu})),
+       "9\n0\n",
        usage(kettrel10)},
-      {"version_leaves_the_file_alone", ambrit30, {"--version"}, file(lines_file({li})), entering,
+      {"version_leaves_the_file_alone",
+       ambrit30,
+       {"--version"},
+       file(lines_file({li})),
+       entering,
        version(ambrit30)},
       // The first of the two decides, wherever it stands.
       {"version_before_help", ambrit30, {"--version", "--help"}, no_file(), "", version(ambrit30)},
-      {"help_after_other_arguments", kettrel20, {"-x", "student.txt", "--help", "--version"},
-       no_file(), "", usage(kettrel20)},
+      {"help_after_other_arguments",
+       kettrel20,
+       {"-x", "student.txt", "--help", "--version"},
+       no_file(),
+       "",
+       usage(kettrel20)},
       // Anything else is no request: the menu loop runs as without arguments.
-      {"look_alikes_are_ignored", ambrit30, {"-h", "-v", "help", "--helpx", "--Version", "-"},
-       no_file(), "0\n", menu() + closing},
-      {"arguments_ignored_in_an_entry", kettrel20, {"student.txt", "9"}, no_file(), entering,
-       menu() + entry_dialogue(1) + menu() + closing, file(lines_file({li}))},
-      {"arguments_ignored_in_a_listing", kettrel10, {"--", "--verbose"},
-       file(one_line_file({wu})), "9\n0\n", menu() + wu.query() + menu() + closing,
+      {"look_alikes_are_ignored",
+       ambrit30,
+       {"-h", "-v", "help", "--helpx", "--Version", "-"},
+       no_file(),
+       "0\n",
+       menu() + closing},
+      {"arguments_ignored_in_an_entry",
+       kettrel20,
+       {"student.txt", "9"},
+       no_file(),
+       entering,
+       menu() + entry_dialogue(1) + menu() + closing,
+       file(lines_file({li}))},
+      {"arguments_ignored_in_a_listing",
+       kettrel10,
+       {"--", "--verbose"},
+       file(one_line_file({wu})),
+       "9\n0\n",
+       menu() + wu.query() + menu() + closing,
        file(one_line_file({wu}))},
       {"empty_argument_is_ignored", kettrel10, {""}, no_file(), "0\n", menu() + closing},
   };
@@ -79,13 +104,15 @@ TEST_P(CommandLine, Run) {
   const run_result result = run_program(request);
 
   const std::string expected = gbk(c.output);
-  EXPECT_TRUE(result.output == expected) << "expected:\n" << c.output << "got:\n"
+  EXPECT_TRUE(result.output == expected) << "expected:\n"
+                                         << c.output << "got:\n"
                                          << readable(result.output) << "\nstandard error:\n"
                                          << readable(result.errors);
   EXPECT_EQ(result.status, 0);
   const file_state& after = c.after ? *c.after : c.before;
   EXPECT_TRUE(result.file == file_state({after.what, gbk(after.bytes)}))
-      << "student.txt holds:\n" << readable(result.file.bytes);
+      << "student.txt holds:\n"
+      << readable(result.file.bytes);
   EXPECT_TRUE(result.strays.empty()) << "the program left files in its directory";
   EXPECT_EQ(result.commands, "") << "the program ran commands";
 }

@@ -17,14 +17,14 @@ inline const std::string kettrel20 = "kettrel20";
 inline const std::string kettrel10 = "kettrel10";
 
 struct dialogue_case {
-  std::string name;     // letters, digits and underscores
-  std::string program;  // one of the three above
-  file_state before;    // "student.txt" at the start
-  std::string input;    // standard input, closed after it
-  std::string output;   // the whole of standard output
+  std::string name;            // letters, digits and underscores
+  std::string program;         // one of the three above
+  file_state before;           // "student.txt" at the start
+  std::string input;           // standard input, closed after it
+  std::string output;          // the whole of standard output
   support::run_status status;  // how it ends; kWaiting: input stays open, the program must wait
-  file_state after;     // "student.txt" at the end
-  long file_size_limit = -1;  // largest file the program may write, -1 for no limit
+  file_state after;            // "student.txt" at the end
+  long file_size_limit = -1;   // largest file the program may write, -1 for no limit
   // The whole of standard error (the reason lines after "error!"); not compared when unset.
   std::optional<std::string> errors = std::nullopt;
 };

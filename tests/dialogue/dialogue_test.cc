@@ -19,9 +19,7 @@ namespace dialogue {
 namespace {
 
 // The texts of the cases may carry bytes that are not UTF-8, such as "\xFE", as they are.
-file_state in_gbk(const file_state& state) {
-  return {state.what, gbk_with_raw_bytes(state.bytes)};
-}
+file_state in_gbk(const file_state& state) { return {state.what, gbk_with_raw_bytes(state.bytes)}; }
 
 std::string describe(const file_state& state) {
   switch (state.what) {
@@ -88,7 +86,8 @@ std::string show_difference(const std::string& expected, const std::string& actu
     for (std::size_t i = from; i < lines.size() && i < first + 12; ++i) {
       out << (i < first ? "    " : " >> ") << lines[i] << "\n";
     }
-    if (lines.size() > first + 12) out << "    ... " << lines.size() - first - 12 << " lines more\n";
+    if (lines.size() > first + 12)
+      out << "    ... " << lines.size() - first - 12 << " lines more\n";
     if (first >= lines.size()) out << " >> (end of output)\n";
   };
   show("expected:", want);
@@ -143,8 +142,8 @@ void expect_session(const dialogue_case& c) {
   }
   EXPECT_EQ(result.status, c.status) << "expected " << c.status << ", got " << result.status;
   const file_state expected_file = in_gbk(c.after);
-  EXPECT_TRUE(result.file == expected_file) << "expected " << describe(expected_file)
-                                            << "\ngot " << describe(result.file);
+  EXPECT_TRUE(result.file == expected_file)
+      << "expected " << describe(expected_file) << "\ngot " << describe(result.file);
   if (c.errors) {
     EXPECT_EQ(readable(result.errors), *c.errors);
     EXPECT_TRUE(result.errors == gbk_with_raw_bytes(*c.errors)) << "not these GBK bytes";
@@ -161,9 +160,7 @@ class Dialogue : public testing::TestWithParam<dialogue_case> {};
 
 TEST_P(Dialogue, Session) { expect_session(GetParam()); }
 
-std::string case_name(const testing::TestParamInfo<dialogue_case>& info) {
-  return info.param.name;
-}
+std::string case_name(const testing::TestParamInfo<dialogue_case>& info) { return info.param.name; }
 
 INSTANTIATE_TEST_SUITE_P(Ambrit30, Dialogue, testing::ValuesIn(ambrit30_cases()), case_name);
 INSTANTIATE_TEST_SUITE_P(Kettrel20, Dialogue, testing::ValuesIn(kettrel20_cases()), case_name);

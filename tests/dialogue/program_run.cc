@@ -32,27 +32,20 @@ using support::write_file;
 void lay_out(const fs::path& record_file, const file_state& before,
              std::optional<support::exclusive_hold>& hold) {
   switch (before.what) {
-    case file_state::kind::absent:
-      break;
-    case file_state::kind::regular:
-      write_file(record_file, before.bytes);
-      break;
+    case file_state::kind::absent: break;
+    case file_state::kind::regular: write_file(record_file, before.bytes); break;
     case file_state::kind::directory:
       // Not empty, so that removing it the way one removes a file fails too.
       fs::create_directory(record_file);
       write_file(record_file / "keep", "");
       break;
-    case file_state::kind::full_device:
-      fs::create_symlink("/dev/full", record_file);
-      break;
-    case file_state::kind::null_device:
-      fs::create_symlink("/dev/null", record_file);
-      break;
+    case file_state::kind::full_device: fs::create_symlink("/dev/full", record_file); break;
+    case file_state::kind::null_device: fs::create_symlink("/dev/null", record_file); break;
     case file_state::kind::read_only_file:
     case file_state::kind::read_only_directory:
       write_file(record_file, before.bytes);
-      fs::permissions(record_file, fs::perms::owner_read | fs::perms::group_read |
-                                       fs::perms::others_read);
+      fs::permissions(record_file,
+                      fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
       if (before.what == file_state::kind::read_only_directory) {
         fs::permissions(record_file.parent_path(),
                         fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
@@ -89,8 +82,8 @@ void lay_traps(const fs::path& bin, const fs::path& log) {
   fs::create_directory(bin);
   for (const char* command : {"cls", "clear", "tput", "reset", "printf", "echo"}) {
     const fs::path trap = bin / command;
-    write_file(trap, "#!/bin/sh\necho \"" + std::string(command) + " $*\" >> '" +
-                         log.string() + "'\n");
+    write_file(trap,
+               "#!/bin/sh\necho \"" + std::string(command) + " $*\" >> '" + log.string() + "'\n");
     fs::permissions(trap, fs::perms::owner_all);
   }
 }

@@ -27,7 +27,7 @@ struct file_state {
     // A file of `bytes` that another process (the test) holds open while the program
     // runs, as an editor may, sharing nothing: no reading, writing or deletion.
     held_open_file,
-    other,        // anything else found after a run
+    other,  // anything else found after a run
   };
   kind what = kind::absent;
   std::string bytes;
@@ -39,7 +39,7 @@ struct file_state {
 inline constexpr support::run_status kWaiting = support::run_status::waiting();
 
 struct run_request {
-  std::string program;  // path of the executable
+  std::string program;                 // path of the executable
   std::vector<std::string> arguments;  // the command line after the program's name
   file_state before;
   std::string input;  // the bytes on standard input

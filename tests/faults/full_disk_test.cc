@@ -112,9 +112,7 @@ TEST_P(FullDisk, LosesTheBatchAndReportsIt) {
   std::string before;
 
   switch (c.how) {
-    case full_by::dev_full:
-      fs::create_symlink("/dev/full", dir / "student.txt");
-      break;
+    case full_by::dev_full: fs::create_symlink("/dev/full", dir / "student.txt"); break;
     case full_by::tiny_tmpfs:
       if (::geteuid() != 0) GTEST_SKIP() << "mounting a tmpfs needs root";
       disk = std::make_unique<tiny_tmpfs>(scratch.path() / "disk");
@@ -131,9 +129,10 @@ TEST_P(FullDisk, LosesTheBatchAndReportsIt) {
       write_file(dir / "student.txt", before);
       support::set_variable(what.environment, std::string("LD_PRELOAD=") + LAB_ENOSPC_SHIM);
       // A sanitizer's runtime would otherwise insist on being loaded first.
-      support::set_variable(what.environment,
-                            "ASAN_OPTIONS=verify_asan_link_order=0:" +
-                                std::string(std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : ""));
+      support::set_variable(
+          what.environment,
+          "ASAN_OPTIONS=verify_asan_link_order=0:" +
+              std::string(std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : ""));
       break;
   }
 

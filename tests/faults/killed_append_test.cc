@@ -78,7 +78,8 @@ TEST(KilledAppend, LeavesTheBatchWholeOrAbsentForEveryNextProgram) {
   // ambrit30 in `dir` with its whole batch typed but the last answers; the moment those
   // are written.
   auto start = [&](const fs::path& dir, std::unique_ptr<support::child>& program) {
-    program = std::make_unique<support::child>(support::run_in(support::built_program("ambrit30"), dir));
+    program =
+        std::make_unique<support::child>(support::run_in(support::built_program("ambrit30"), dir));
     std::size_t shown = 0;
     program->on_output([&shown](std::string_view bytes) { shown += bytes.size(); });
     program->send(input);
@@ -139,14 +140,16 @@ TEST(KilledAppend, LeavesTheBatchWholeOrAbsentForEveryNextProgram) {
     lister.on_output([](std::string_view) {});
     lister.send("9\n0\n");
     EXPECT_EQ(lister.finish(hang_guard()), 0);
-    const std::vector<rec> all = batch_kept ? joined(joined(old_records, batch), one)
-                                            : joined(old_records, one);
-    EXPECT_TRUE(read_file(file) == support::one_line_file(all)) << "kettrel10 lost or tore a record";
+    const std::vector<rec> all =
+        batch_kept ? joined(joined(old_records, batch), one) : joined(old_records, one);
+    EXPECT_TRUE(read_file(file) == support::one_line_file(all))
+        << "kettrel10 lost or tore a record";
   }
-  std::printf("killed append: %d kills, %d left the batch whole, %d without it, %d with a journal; "
-              "the append took %lld us\n",
-              kKills, whole, absent, mid_append,
-              static_cast<long long>(std::chrono::duration_cast<microseconds>(append_length).count()));
+  std::printf(
+      "killed append: %d kills, %d left the batch whole, %d without it, %d with a journal; "
+      "the append took %lld us\n",
+      kKills, whole, absent, mid_append,
+      static_cast<long long>(std::chrono::duration_cast<microseconds>(append_length).count()));
   RecordProperty("whole", whole);
   RecordProperty("absent", absent);
   RecordProperty("mid_append", mid_append);

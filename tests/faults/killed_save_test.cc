@@ -59,9 +59,7 @@ std::string old_content() { return records_and_added().first(kRecords).lines(); 
 // The file 1.0 writes: every record on one line, one space between, one line break.
 std::string new_content() { return records_and_added().one_line(); }
 
-bool temporary_name(std::string_view name) {
-  return name.starts_with("student.txt.");
-}
+bool temporary_name(std::string_view name) { return name.starts_with("student.txt."); }
 
 // Watches a directory for the temporary file of a save.
 class save_watch {
@@ -176,13 +174,14 @@ TEST(KilledSave, LeavesTheOldOrTheNewContentWhole) {
     kill_at(true, save_length * 3 * i / (2 * (kKillsWhileSaving - 1)));
   }
 
-  std::printf("killed save: %d kills, %d left the old content (%d of them mid-save), "
-              "%d the new content, %d neither; %d ended before the kill; "
-              "loading took %lld us, the save %lld us\n",
-              kKillsWhileLoading + kKillsWhileSaving, seen.old_whole, seen.killed_mid_save,
-              seen.new_whole, seen.torn, seen.finished_first,
-              static_cast<long long>(std::chrono::duration_cast<microseconds>(to_save).count()),
-              static_cast<long long>(std::chrono::duration_cast<microseconds>(save_length).count()));
+  std::printf(
+      "killed save: %d kills, %d left the old content (%d of them mid-save), "
+      "%d the new content, %d neither; %d ended before the kill; "
+      "loading took %lld us, the save %lld us\n",
+      kKillsWhileLoading + kKillsWhileSaving, seen.old_whole, seen.killed_mid_save, seen.new_whole,
+      seen.torn, seen.finished_first,
+      static_cast<long long>(std::chrono::duration_cast<microseconds>(to_save).count()),
+      static_cast<long long>(std::chrono::duration_cast<microseconds>(save_length).count()));
   RecordProperty("kills", kKillsWhileLoading + kKillsWhileSaving);
   RecordProperty("old_content", seen.old_whole);
   RecordProperty("new_content", seen.new_whole);

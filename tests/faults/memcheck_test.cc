@@ -28,8 +28,8 @@ constexpr int kMemcheckError = 99;
 std::string entry(bool text_class) {
   std::string input = "1\n";
   for (int i = 1; i <= kRecords; ++i) {
-    input += std::to_string(i % 500) + (text_class ? " c" : " ") + std::to_string(i % 9) +
-             " Name" + std::to_string(i) + " 8 " + std::to_string(i % 60) + " 10 15 " +
+    input += std::to_string(i % 500) + (text_class ? " c" : " ") + std::to_string(i % 9) + " Name" +
+             std::to_string(i) + " 8 " + std::to_string(i % 60) + " 10 15 " +
              (i == kRecords ? "0" : "1") + "\n";
   }
   return input;
@@ -41,8 +41,11 @@ std::string every_choice(bool text_class) {
   std::string cls = text_class ? "c3" : "3";
   std::string overlong = gbk("一二三四五六七八九十") + "abcdefghij";
   return entry(text_class) + "2\n7\n3\n8\n4\n" + cls + "\n5\nName9\n5\n" + overlong +
-         "\n6\nabc\n7\n1 2 3 4\n1 2 x\n1 2 3 4\n5 6 7 8\n9 10 11 12\n7\n777 " + cls + " " + overlong + " 1 2 3 4\n8\n7\n8\n-5\n9\n"
-         "12abc\n99999999999\n10\n-1\n" + entry(text_class) + "9\n3\n777\n0\n";
+         "\n6\nabc\n7\n1 2 3 4\n1 2 x\n1 2 3 4\n5 6 7 8\n9 10 11 12\n7\n777 " + cls + " " +
+         overlong +
+         " 1 2 3 4\n8\n7\n8\n-5\n9\n"
+         "12abc\n99999999999\n10\n-1\n" +
+         entry(text_class) + "9\n3\n777\n0\n";
 }
 
 class Memcheck : public testing::TestWithParam<std::string> {};
@@ -56,9 +59,12 @@ TEST_P(Memcheck, FindsNoErrorAndNoLeak) {
   const std::string& program = GetParam();
   support::scratch_directory scratch("memcheck-");
   support::child_setup setup = support::run_in(valgrind, scratch.path());
-  setup.arguments = {"--quiet", "--error-exitcode=" + std::to_string(kMemcheckError),
-                     "--leak-check=full", "--show-leak-kinds=definite,indirect",
-                     "--errors-for-leak-kinds=definite,indirect", "--track-origins=yes",
+  setup.arguments = {"--quiet",
+                     "--error-exitcode=" + std::to_string(kMemcheckError),
+                     "--leak-check=full",
+                     "--show-leak-kinds=definite,indirect",
+                     "--errors-for-leak-kinds=definite,indirect",
+                     "--track-origins=yes",
                      support::built_program(program).string()};
   support::child run(setup);
   run.send(every_choice(program == "kettrel10"));
@@ -67,8 +73,7 @@ TEST_P(Memcheck, FindsNoErrorAndNoLeak) {
   EXPECT_TRUE(run.output().ends_with(gbk(support::closing)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, Memcheck,
-                         testing::Values("ambrit30", "kettrel20", "kettrel10"),
+INSTANTIATE_TEST_SUITE_P(Programs, Memcheck, testing::Values("ambrit30", "kettrel20", "kettrel10"),
                          [](const auto& info) { return info.param; });
 
 }  // namespace

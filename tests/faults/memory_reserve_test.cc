@@ -139,9 +139,9 @@ TEST(MemoryReserve, AnEntryThatRunsOutOfAllMemorySavesItsBatch) {
   ASSERT_FALSE(threw) << "memory ran out again before the batch was saved";
   EXPECT_EQ(status, 1);
   const std::string prompts = gbk(support::entry_prompts(1));
-  const std::string tail = gbk(support::ask_no + support::ask_class + support::ask_name +
-                               support::ask_on + support::ask_off + support::entered +
-                               support::error);
+  const std::string tail =
+      gbk(support::ask_no + support::ask_class + support::ask_name + support::ask_on +
+          support::ask_off + support::entered + support::error);
   const std::string head = gbk(support::menu());
   const std::string& shown = out.bytes();
   ASSERT_TRUE(shown.starts_with(head) && shown.ends_with(tail))

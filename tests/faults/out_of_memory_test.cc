@@ -117,7 +117,8 @@ TEST_P(EntryOutOfMemory, SavesAsAtEndOfInput) {
   EXPECT_EQ(support::strays(scratch.path()), std::vector<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, EntryOutOfMemory, testing::Values("ambrit30", "kettrel20", "kettrel10"),
+INSTANTIATE_TEST_SUITE_P(Programs, EntryOutOfMemory,
+                         testing::Values("ambrit30", "kettrel20", "kettrel10"),
                          [](const auto& info) { return info.param; });
 
 TEST(OutOfMemory, LoadingABigFileLeavesItAsItWas) {

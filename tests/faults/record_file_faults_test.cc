@@ -84,7 +84,8 @@ uid_t nobody() {
 
 // Whether `file` is made of whole batches, each one contiguous, of the programs in
 // `batches`, each at most once; the tags found, in order.
-bool whole_batches(std::string file, const std::map<int, std::string>& batches, std::vector<int>& found) {
+bool whole_batches(std::string file, const std::map<int, std::string>& batches,
+                   std::vector<int>& found) {
   while (!file.empty()) {
     bool matched = false;
     for (const auto& [tag, batch] : batches) {
@@ -206,7 +207,8 @@ TEST_F(RecordFileFaults, ConcurrentAppendersOnAFillingDiskKeepEachOthersBatches)
   if (::geteuid() != 0) GTEST_SKIP() << "mounting a tmpfs needs root";
   fs::path disk = dir_ / "disk";
   fs::create_directory(disk);
-  if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=6m") != 0) GTEST_SKIP() << "cannot mount a tmpfs";
+  if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=6m") != 0)
+    GTEST_SKIP() << "cannot mount a tmpfs";
   struct unmount {
     fs::path at;
     ~unmount() { ::umount2(at.c_str(), MNT_DETACH); }
@@ -253,8 +255,9 @@ TEST_F(RecordFileFaults, SignalDuringAnAppendLeavesTheBatchWholeOrAbsent) {
     if (after == before + batch) {
       ++whole;
     } else {
-      EXPECT_TRUE(after == before) << "moment " << moment << ": " << after.size() << " bytes, "
-                                   << (after.ends_with('\n') ? "" : "not ") << "ending in a line break";
+      EXPECT_TRUE(after == before)
+          << "moment " << moment << ": " << after.size() << " bytes, "
+          << (after.ends_with('\n') ? "" : "not ") << "ending in a line break";
       ++absent;
     }
   }
@@ -478,9 +481,8 @@ TEST_F(RecordFileFaults, FailedCloseOrFileSizeLimitUndoesTheAppend) {
 // "error!": never "error!" over a batch left in the file.
 TEST_F(RecordFileFaults, AnyOneFailedCloseLeavesTheBatchWholeAndReportedOrUndone) {
   const std::string before = "1 1 Old 8 0 9 0\n";
-  const std::string saved_output =
-      gbk(support::menu() + support::entry_prompts(3) + support::entered + support::menu() +
-          support::closing);
+  const std::string saved_output = gbk(support::menu() + support::entry_prompts(3) +
+                                       support::entered + support::menu() + support::closing);
   for (int failing = 1; failing <= 4; ++failing) {
     SCOPED_TRACE("close " + std::to_string(failing) + " fails");
     write_file(file(), before);
@@ -504,9 +506,10 @@ TEST_F(RecordFileFaults, AnyOneFailedCloseLeavesTheBatchWholeAndReportedOrUndone
 
 // `count` records as 1.0 writes them.
 std::string records10(int count) {
-  return support::batch(count, [](int i) {
-           return std::to_string(i) + " c1 n" + std::to_string(i) + " 8 0 9 0";
-         }).one_line();
+  return support::batch(
+             count,
+             [](int i) { return std::to_string(i) + " c1 n" + std::to_string(i) + " 8 0 9 0"; })
+      .one_line();
 }
 
 // A read error during the load leaves the content unknown: leaving does not write.

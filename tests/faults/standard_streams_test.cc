@@ -112,7 +112,8 @@ TEST_P(LostOutput, SavesEveryRecordAndEndsWithStatus1) {
   EXPECT_EQ(support::strays(scratch.path()), std::vector<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, LostOutput, testing::ValuesIn(program_cases<lost_output_case, lost_by>({
+INSTANTIATE_TEST_SUITE_P(Programs, LostOutput,
+                         testing::ValuesIn(program_cases<lost_output_case, lost_by>({
                              {"reader_gone", lost_by::reader_gone},
                              {"full_device", lost_by::full_device},
                              {"closed", lost_by::closed},
@@ -125,7 +126,8 @@ TEST(LimitedOutput, SavesTheBatchAndEndsWithStatus1) {
   for (std::string program : {"ambrit30", "kettrel20", "kettrel10"}) {
     SCOPED_TRACE(program);
     scratch_directory scratch("limited-output-");
-    const fs::path dialogue = scratch.path().parent_path() / (scratch.path().filename().string() + ".out");
+    const fs::path dialogue =
+        scratch.path().parent_path() / (scratch.path().filename().string() + ".out");
     support::child_setup setup = support::run_in(support::built_program(program), scratch.path());
     setup.output = support::stream::file(dialogue);
     // The limit is reached in the middle of the entry's prompts; the signal of a write
@@ -175,8 +177,7 @@ TEST_P(SignalEndsTheInput, SavesTheCompletedRecordsAndEndsAsTheSignalAsks) {
   std::string input, dialogue = support::menu();
   std::string saved;
   switch (c.where) {
-    case waiting_at::menu:
-      break;
+    case waiting_at::menu: break;
     case waiting_at::record_half_typed:
       // One record whole, the next one up to its name: the program asks for the time.
       input = entry_input(c.program, 1, false) + "102 " + class_of(c.program, 2) + " Wu ";
@@ -204,7 +205,8 @@ TEST_P(SignalEndsTheInput, SavesTheCompletedRecordsAndEndsAsTheSignalAsks) {
   program.send(input);
   const auto until = clock::now() + std::chrono::seconds(20);
   auto waiting = support::child::input_wait::no;
-  while (clock::now() < until && (waiting = program.waits_for_input()) == support::child::input_wait::no) {
+  while (clock::now() < until &&
+         (waiting = program.waits_for_input()) == support::child::input_wait::no) {
     program.pump(clock::now() + std::chrono::milliseconds(5));
   }
   if (waiting == support::child::input_wait::unknown) GTEST_SKIP() << "cannot tell when it waits";

@@ -108,10 +108,10 @@ struct stream {
 
 struct child_setup {
   std::filesystem::path program;
-  std::string name;  // argv[0]; empty: the program's path
-  std::vector<std::string> arguments;  // after the name
+  std::string name;                      // argv[0]; empty: the program's path
+  std::vector<std::string> arguments;    // after the name
   std::vector<std::string> environment;  // the whole environment
-  std::filesystem::path directory;  // the working directory
+  std::filesystem::path directory;       // the working directory
   stream input, output, errors;
   // Largest file the program may write, in bytes; a write beyond it fails as on a full
   // disk instead of ending the program. -1: no limit.

@@ -124,8 +124,7 @@ stream_ends open_stream(const stream& s, bool is_input) {
       ends.child_fd = s.child_end;
       ends.test_fd = s.test_end;
       break;
-    case stream::kind::closed:
-      break;
+    case stream::kind::closed: break;
   }
   if (ends.child_fd < 0) ends.child_fd = ends.child_owned.get();
   return ends;
@@ -256,7 +255,8 @@ child::child(const child_setup& setup) : state_(std::make_unique<state>()) {
       if (::setrlimit(RLIMIT_STACK, &limit) != 0) ::_exit(126);
     }
     // A stream to be closed has no descriptor (-1): its number is closed instead.
-    for (auto [from, to] : {std::pair{in, STDIN_FILENO}, {out, STDOUT_FILENO}, {err, STDERR_FILENO}}) {
+    for (auto [from, to] :
+         {std::pair{in, STDIN_FILENO}, {out, STDOUT_FILENO}, {err, STDERR_FILENO}}) {
       if (from < 0 ? ::close(to) != 0 && errno != EBADF : ::dup2(from, to) < 0) ::_exit(126);
     }
     int opened = -1;
@@ -313,7 +313,8 @@ bool child::pump(time_point until) {
 
   int timeout = -1;
   if (until != time_point::max()) {
-    auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
     timeout = static_cast<int>(std::clamp<long long>(left.count(), 0, INT_MAX));
   }
   int ready = ::poll(fds, count, timeout);
@@ -324,7 +325,8 @@ bool child::pump(time_point until) {
   if (ready == 0) return false;
 
   if (input_at >= 0 && fds[input_at].revents != 0) {
-    ssize_t put = ::write(s.input.test_fd, s.pending.data() + s.written, s.pending.size() - s.written);
+    ssize_t put =
+        ::write(s.input.test_fd, s.pending.data() + s.written, s.pending.size() - s.written);
     if (put > 0) s.written += static_cast<std::size_t>(put);
     // The program has closed its input: what is left can never be written.
     if (put < 0 && errno != EAGAIN && errno != EINTR) s.input_gone();

@@ -48,7 +48,8 @@ std::wstring wide(std::string_view utf8) {
 std::string narrow(std::wstring_view text) {
   if (text.empty()) return {};
   const int size = static_cast<int>(text.size());
-  const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
+  const int length =
+      WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
   std::string utf8(static_cast<std::size_t>(length), '\0');
   WideCharToMultiByte(CP_UTF8, 0, text.data(), size, utf8.data(), length, nullptr, nullptr);
   return utf8;
@@ -141,7 +142,8 @@ void open_stream(const stream& s, bool is_input, stream_ends& ends) {
       const DWORD direction = is_input ? PIPE_ACCESS_OUTBOUND : PIPE_ACCESS_INBOUND;
       ends.test.pipe.reset(CreateNamedPipeW(
           name.c_str(), direction | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
-          PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT, 1, kPipeBuffer, kPipeBuffer, 0, nullptr));
+          PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT, 1, kPipeBuffer, kPipeBuffer, 0,
+          nullptr));
       if (!ends.test.pipe) fail_win32("CreateNamedPipeW");
       ends.child_owned.reset(CreateFileW(name.c_str(), is_input ? GENERIC_READ : GENERIC_WRITE, 0,
                                          &inherited, OPEN_EXISTING, 0, nullptr));
@@ -153,17 +155,15 @@ void open_stream(const stream& s, bool is_input, stream_ends& ends) {
     case stream::kind::file:
     case stream::kind::null: {
       const std::wstring path = s.what == stream::kind::null ? L"NUL" : s.path.wstring();
-      ends.child_owned.reset(CreateFileW(
-          path.c_str(), is_input ? GENERIC_READ : GENERIC_WRITE,
-          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inherited,
-          is_input ? OPEN_EXISTING : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+      ends.child_owned.reset(CreateFileW(path.c_str(), is_input ? GENERIC_READ : GENERIC_WRITE,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                         &inherited, is_input ? OPEN_EXISTING : CREATE_ALWAYS,
+                                         FILE_ATTRIBUTE_NORMAL, nullptr));
       if (!ends.child_owned) fail_win32("CreateFileW " + narrow(path));
       break;
     }
-    case stream::kind::terminal:
-      refuse("a terminal opened by the test");
-    case stream::kind::closed:
-      break;
+    case stream::kind::terminal: refuse("a terminal opened by the test");
+    case stream::kind::closed: break;
   }
 }
 
@@ -189,8 +189,7 @@ std::string missing_here(facility f) {
     case facility::file_size_limit:
       return "Windows has no limit on the size of the files a process writes";
     case facility::read_only_file:  // the attribute bars everyone, administrators too
-    case facility::held_open_file:
-      break;
+    case facility::held_open_file: break;
   }
   return "";
 }
@@ -262,11 +261,12 @@ struct child::state : child_io {
   bool start_write() {
     pipe_end& end = input.test;
     if (end.in_flight) return true;
-    end.buffer.assign(pending, written, std::min<std::size_t>(pending.size() - written, kPipeBuffer));
+    end.buffer.assign(pending, written,
+                      std::min<std::size_t>(pending.size() - written, kPipeBuffer));
     end.overlapped = OVERLAPPED{};
     end.overlapped.hEvent = end.event.get();
-    if (!WriteFile(end.pipe.get(), end.buffer.data(), static_cast<DWORD>(end.buffer.size()), nullptr,
-                   &end.overlapped) &&
+    if (!WriteFile(end.pipe.get(), end.buffer.data(), static_cast<DWORD>(end.buffer.size()),
+                   nullptr, &end.overlapped) &&
         GetLastError() != ERROR_IO_PENDING) {
       return false;  // the program has closed its input
     }
@@ -344,9 +344,7 @@ child::child(const child_setup& setup) : state_(std::make_unique<state>()) {
   s.errors_ended = !s.errors.test.pipe;
 }
 
-child::~child() {
-  state_->terminate_and_wait();
-}
+child::~child() { state_->terminate_and_wait(); }
 
 child_io& child::io() const { return *state_; }
 
@@ -395,7 +393,8 @@ bool child::pump(time_point until) {
 
   DWORD timeout = INFINITE;
   if (until != time_point::max()) {
-    auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
     timeout = static_cast<DWORD>(std::clamp<long long>(left.count(), 0, INFINITE - 1));
   }
   const DWORD ready = WaitForMultipleObjects(count, events, FALSE, timeout);
@@ -440,7 +439,8 @@ run_status child::wait(time_point until) {
   while (!s.look()) {
     DWORD timeout = INFINITE;
     if (until != time_point::max()) {
-      auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+      auto left =
+          std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
       if (left.count() <= 0) {
         std::optional<run_status> own = end();
         return own ? *own : run_status::timed_out();

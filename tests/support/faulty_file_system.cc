@@ -156,14 +156,12 @@ faulty_file_system::verdict faulty_file_system::enter(fs_call call, const fs::pa
     case fault::too_large: return failure(fs_errc::too_large, EFBIG);
     case fault::interrupted: return failure(fs_errc::interrupted, EINTR);
     case fault::access_denied: return failure(fs_errc::access_denied, EACCES);
-    case fault::short_write_then_no_space:
-      next_write_full_ = true;
-      [[fallthrough]];
+    case fault::short_write_then_no_space: next_write_full_ = true; [[fallthrough]];
     case fault::short_write: return {std::nullopt, true};
     case fault::power_cut_lose_unsynced:
     case fault::power_cut_keep_half:
       disk_.cut_power(what == fault::power_cut_keep_half ? power_loss::keep_half
-                                                          : power_loss::lose_unsynced);
+                                                         : power_loss::lose_unsynced);
       powered_ = false;
       return failure(fs_errc::other, EIO);
   }
@@ -175,8 +173,7 @@ std::unique_ptr<fs_file> faulty_file_system::wrap(std::unique_ptr<fs_file> file,
   return std::make_unique<faulty_file>(*this, std::move(file), path);
 }
 
-fs_result<std::unique_ptr<fs_file>> faulty_file_system::open(const fs::path& path,
-                                                             open_mode mode) {
+fs_result<std::unique_ptr<fs_file>> faulty_file_system::open(const fs::path& path, open_mode mode) {
   if (verdict said = enter(fs_call::open, path); said.error) return *said.error;
   fs_result<std::unique_ptr<fs_file>> opened = disk_.open(path, mode);
   if (!opened) return opened;
@@ -207,8 +204,7 @@ fs_status faulty_file_system::may_write(const fs::path& path) {
   return disk_.may_write(path);
 }
 
-fs_status faulty_file_system::rename(const fs::path& from, const fs::path& to,
-                                     rename_mode mode) {
+fs_status faulty_file_system::rename(const fs::path& from, const fs::path& to, rename_mode mode) {
   if (verdict said = enter(fs_call::rename, from); said.error) return *said.error;
   return disk_.rename(from, to, mode);
 }

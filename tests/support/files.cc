@@ -54,7 +54,8 @@ void make_removable(const fs::path& dir) {
 }  // namespace
 
 scratch_directory::scratch_directory(std::string_view prefix) {
-  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  static constexpr char kLetters[] =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   static std::mt19937 random{std::random_device{}()};
   std::uniform_int_distribution<std::size_t> letter(0, sizeof kLetters - 2);
   const fs::path parent = fs::temp_directory_path();

@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 // in order, which a power cut keeps a part of.
 struct memory_file_system::inode {
   struct change {
-    bool cut = false;       // a cut to `at` bytes, else `bytes` written at `at`
+    bool cut = false;  // a cut to `at` bytes, else `bytes` written at `at`
     std::uint64_t at = 0;
     std::string bytes;
   };
@@ -25,8 +25,8 @@ struct memory_file_system::inode {
   std::vector<change> unsynced;
   std::int64_t modified = 0;
   bool read_only = false;
-  std::uint64_t exclusive = 0;        // the open file that holds it so, 0 for none
-  std::set<std::uint64_t> shared;     // the open files that hold it shared
+  std::uint64_t exclusive = 0;     // the open file that holds it so, 0 for none
+  std::set<std::uint64_t> shared;  // the open files that hold it shared
 
   static void apply(std::string& content, const change& step) {
     if (step.cut) {
@@ -92,7 +92,7 @@ struct open_description {
   std::uint64_t session = 0;  // the power cut it came before
   bool readable = false;
   bool writable = false;
-  bool at_end = false;        // writes go to the end, else to the position
+  bool at_end = false;  // writes go to the end, else to the position
   std::uint64_t position = 0;
   int handles = 0;
 };
@@ -228,8 +228,7 @@ std::unique_ptr<fs_file> memory_file_system::open_inode(std::shared_ptr<inode> n
   return std::make_unique<open_file>(*this, std::move(description));
 }
 
-fs_result<std::unique_ptr<fs_file>> memory_file_system::open(const fs::path& path,
-                                                             open_mode mode) {
+fs_result<std::unique_ptr<fs_file>> memory_file_system::open(const fs::path& path, open_mode mode) {
   if (folders_.count(folder_key(path)) != 0) {
     return error(fs_errc::is_directory, fs_call::open, path, EISDIR);
   }
@@ -249,8 +248,7 @@ fs_result<std::unique_ptr<fs_file>> memory_file_system::open(const fs::path& pat
   return open_inode(std::move(node), path, mode);
 }
 
-fs_result<fs_temporary> memory_file_system::create_temporary(const fs::path& path,
-                                                             const fs_info*) {
+fs_result<fs_temporary> memory_file_system::create_temporary(const fs::path& path, const fs_info*) {
   place at = find(path);
   if (at.in == nullptr) return error(fs_errc::not_found, fs_call::create_temporary, path, ENOENT);
   std::string name;
@@ -284,15 +282,15 @@ fs_status memory_file_system::may_write(const fs::path& path) {
   return {};
 }
 
-fs_status memory_file_system::rename(const fs::path& from, const fs::path& to,
-                                     rename_mode mode) {
+fs_status memory_file_system::rename(const fs::path& from, const fs::path& to, rename_mode mode) {
   place source = find(from);
   place target = find(to);
   if (folders_.count(folder_key(to)) != 0) {
     return error(fs_errc::is_directory, fs_call::rename, to, EISDIR);
   }
   std::shared_ptr<inode> node = file_at(from);
-  if (!node || target.in == nullptr) return error(fs_errc::not_found, fs_call::rename, from, ENOENT);
+  if (!node || target.in == nullptr)
+    return error(fs_errc::not_found, fs_call::rename, from, ENOENT);
   std::shared_ptr<inode> replaced = file_at(to);
   if (replaced == node) return {};
   if (replaced && mode == rename_mode::not_replacing) {
@@ -315,7 +313,8 @@ fs_status memory_file_system::remove(const fs::path& path) {
 
 fs_status memory_file_system::sync_folder(const fs::path& folder) {
   auto found = folders_.find(folder_key(folder));
-  if (found == folders_.end()) return error(fs_errc::not_found, fs_call::sync_folder, folder, ENOENT);
+  if (found == folders_.end())
+    return error(fs_errc::not_found, fs_call::sync_folder, folder, ENOENT);
   found->second.durable_names = found->second.names;
   return {};
 }

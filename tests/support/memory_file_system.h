@@ -86,7 +86,7 @@ class memory_file_system final : public file_system {
   std::uint64_t next_inode_ = 1;
   std::uint64_t next_temporary_ = 1;
   std::uint64_t next_file_ = 1;
-  std::int64_t clock_ = 1;  // the modification time: a tick for every change
+  std::int64_t clock_ = 1;     // the modification time: a tick for every change
   std::uint64_t session_ = 1;  // a power cut begins a new one
 };
 

@@ -23,7 +23,8 @@ std::string menu(int times) {
 
 std::string entry_prompts(int records) {
   std::string out;
-  for (int i = 0; i < records; ++i) out += ask_no + ask_class + ask_name + ask_on + ask_off + ask_more;
+  for (int i = 0; i < records; ++i)
+    out += ask_no + ask_class + ask_name + ask_on + ask_off + ask_more;
   return out;
 }
 
@@ -47,17 +48,20 @@ std::string usage(const std::string& program) {
     about = "学生上机计费系统 2.0 版：同 3.0 版，但功能 6 和 9 不起作用，删除时不列出记录。\n" +
             keeps_appending;
   } else {
-    about = "学生上机计费系统 1.0 版：班级为文字，记录保存在当前目录的 student.txt 文件中。\n"
-            "功能 2 至 9 先从该文件读入记录，录入和退出时把当前记录写回该文件。\n";
+    about =
+        "学生上机计费系统 1.0 版：班级为文字，记录保存在当前目录的 student.txt 文件中。\n"
+        "功能 2 至 9 先从该文件读入记录，录入和退出时把当前记录写回该文件。\n";
   }
   return "用法：" + program + " [--help | --version]\n" + about +
          "不带参数运行时显示菜单，输入序号选择功能；其他参数不起作用。\n"
          "  --help     显示本说明并退出\n"
          "  --version  显示版本信息并退出\n"
 #ifdef _WIN32
-         "详细说明：见程序所在文件夹中的 " + program + ".txt\n";
+         "详细说明：见程序所在文件夹中的 " +
+         program + ".txt\n";
 #else
-         "详细说明：man " + program + "\n";
+         "详细说明：man " +
+         program + "\n";
 #endif
 }
 

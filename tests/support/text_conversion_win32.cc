@@ -33,8 +33,8 @@ bool convert_whole(charset from, std::string_view bytes, std::string& out) {
   BOOL lacking = FALSE;
   BOOL* lacking_at = to_gbk ? &lacking : nullptr;  // UTF-8 takes no default character
   const UINT target = code_page(to_gbk ? charset::gbk : charset::utf8);
-  int length = WideCharToMultiByte(target, flags, wide.data(), wide_length, nullptr, 0, nullptr,
-                                   lacking_at);
+  int length =
+      WideCharToMultiByte(target, flags, wide.data(), wide_length, nullptr, 0, nullptr, lacking_at);
   if (length <= 0 || lacking) return false;
   std::size_t at = out.size();
   out.resize(at + static_cast<std::size_t>(length));

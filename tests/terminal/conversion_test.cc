@@ -17,7 +17,8 @@ namespace {
 
 using support::gbk;
 
-const std::string kText = "学号：12 姓名：张三\t上机时间：8:5\n本次上机时间为90分钟，消费金额为9.000000元\n";
+const std::string kText =
+    "学号：12 姓名：张三\t上机时间：8:5\n本次上机时间为90分钟，消费金额为9.000000元\n";
 
 std::string through_converter(const std::vector<std::string>& writes) {
   string_sink screen;
@@ -31,7 +32,8 @@ std::string through_converter(const std::vector<std::string>& writes) {
 TEST(Utf8Output, ConvertsACharacterCutBetweenTwoWrites) {
   const std::string bytes = gbk(kText);
   for (std::size_t cut = 0; cut <= bytes.size(); ++cut) {
-    EXPECT_EQ(through_converter({bytes.substr(0, cut), bytes.substr(cut)}), kText) << "cut at " << cut;
+    EXPECT_EQ(through_converter({bytes.substr(0, cut), bytes.substr(cut)}), kText)
+        << "cut at " << cut;
   }
 }
 
@@ -47,11 +49,15 @@ TEST(Utf8Output, ShowsBytesThatAreNotGbkAsQuestionMarks) {
     std::string shown;
   };
   const std::vector<example> examples{
-      {{"a\xFF" "b"}, "a?b"},
-      {{"\xB3\n"}, "?\n"},                         // a lead byte without its trail byte
-      {{"\xB3", "\n", gbk("张")}, "?\n张"},         // the same across writes
-      {{"\xA1\x40" "x"}, "?@x"},                   // a pair GBK does not assign
-      {{gbk("张"), "\xB3"}, "张?"},                 // cut short at the very end
+      {{"a\xFF"
+        "b"},
+       "a?b"},
+      {{"\xB3\n"}, "?\n"},                   // a lead byte without its trail byte
+      {{"\xB3", "\n", gbk("张")}, "?\n张"},  // the same across writes
+      {{"\xA1\x40"
+        "x"},
+       "?@x"},                       // a pair GBK does not assign
+      {{gbk("张"), "\xB3"}, "张?"},  // cut short at the very end
   };
   for (const example& e : examples) {
     EXPECT_EQ(through_converter(e.writes), e.shown);
@@ -68,13 +74,13 @@ TEST(Utf8Input, ConvertsTokensGbkHoldsAndRefusesTheRest) {
       {"张三", gbk("张三")},
       {"一二三四五六七八九十", gbk("一二三四五六七八九十")},  // whole: the field cuts later
       {"１２·", gbk("１２·")},
-      {"😀", std::nullopt},                 // no GBK form
+      {"😀", std::nullopt},  // no GBK form
       {"张😀三", std::nullopt},
-      {"\xE5\xBC", std::nullopt},           // a UTF-8 character cut short
-      {"a\x80", std::nullopt},              // a stray continuation byte
-      {"\xC0\xAF", std::nullopt},           // an overlong form of '/'
-      {"\xED\xA0\x80", std::nullopt},       // a surrogate
-      {gbk("王五"), std::nullopt},           // GBK bytes typed on a UTF-8 terminal
+      {"\xE5\xBC", std::nullopt},      // a UTF-8 character cut short
+      {"a\x80", std::nullopt},         // a stray continuation byte
+      {"\xC0\xAF", std::nullopt},      // an overlong form of '/'
+      {"\xED\xA0\x80", std::nullopt},  // a surrogate
+      {gbk("王五"), std::nullopt},     // GBK bytes typed on a UTF-8 terminal
   };
   for (const example& e : examples) {
     EXPECT_EQ(utf8_to_gbk(e.typed), e.gbk_bytes) << e.typed;
@@ -86,7 +92,8 @@ TEST(Utf8Input, ConvertsTokensGbkHoldsAndRefusesTheRest) {
 TEST(Utf8Input, DropsACharacterCutWhereTheReaderCutTheToken) {
   std::string characters;
   while (characters.size() + 3 <= token_reader::kMaxToken) characters += "张";
-  const std::string head = characters + std::string("张").substr(0, token_reader::kMaxToken - characters.size());
+  const std::string head =
+      characters + std::string("张").substr(0, token_reader::kMaxToken - characters.size());
   ASSERT_EQ(head.size(), token_reader::kMaxToken);
   EXPECT_EQ(utf8_to_gbk(head), gbk(characters));
 

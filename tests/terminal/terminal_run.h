@@ -32,7 +32,7 @@ struct step {
 struct run_setup {
   std::filesystem::path program;
   std::vector<std::string> arguments;  // the command line after the program's name
-  std::string locale;  // LC_ALL for the program; LANG and the other LC_ are removed
+  std::string locale;                  // LC_ALL for the program; LANG and the other LC_ are removed
   side input = side::terminal;
   side output = side::terminal;
   side errors = side::pipe;  // on the terminal, what it shows comes after the output side's
@@ -47,7 +47,7 @@ struct run_outcome {
   // How it ended; timed_out when it ran far too long, or went astray and was ended.
   support::run_status status;
   std::optional<std::string> record_file;  // "student.txt" at the end; nullopt: absent
-  std::string stalled;  // empty, or why the script was given up before its end
+  std::string stalled;                     // empty, or why the script was given up before its end
 };
 
 // What the output side shows for `steps`: everything shown and, on a cooked terminal,

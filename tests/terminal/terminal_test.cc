@@ -259,8 +259,8 @@ terminal_case c_locale_bytes_unchanged(version v) {
   s.show(entered);
   s.choose(5).cleared().show(ask_by_name).type_bytes("😀\n").show_bytes(line("9", "😀"));
   s.leave();
-  std::string file = v == version::v10 ? "7 8 张三 8 0 9 0 9 8 😀 8 0 9 0\n"
-                                        : "7 8 张三 8 0 9 0\n9 8 😀 8 0 9 0\n";
+  std::string file =
+      v == version::v10 ? "7 8 张三 8 0 9 0 9 8 😀 8 0 9 0\n" : "7 8 张三 8 0 9 0\n9 8 😀 8 0 9 0\n";
   return {program_of(v) + "_c_locale_terminal_passes_bytes", v, kind, s.steps(), file};
 }
 
@@ -284,8 +284,12 @@ terminal_case ended_in_entry(version v, const ending_key& key) {
   s.show(ask_on).type("8 0").show(ask_off).type("9 30");
   s.show(ask_more).type("1").show(ask_no).type("8").show(ask_class).type_bytes(key.typed);
   s.show(entered).show(closing);
-  return {program_of(v) + "_" + key.name + "_in_entry", v, kind, s.steps(),
-          record_file(v, {kZhang}), key.status};
+  return {program_of(v) + "_" + key.name + "_in_entry",
+          v,
+          kind,
+          s.steps(),
+          record_file(v, {kZhang}),
+          key.status};
 }
 
 // An entry into a folder named "student.txt": "error!" and the reason line after it, with
@@ -369,10 +373,9 @@ std::string first_difference(const std::string& got, const std::string& want) {
   while (at < got.size() && at < want.size() && got[at] == want[at]) ++at;
   std::size_t from = at < 24 ? 0 : at - 24;
   return "the output (" + std::to_string(got.size()) + " bytes) differs from the expected (" +
-         std::to_string(want.size()) + " bytes) at byte " + std::to_string(at) +
-         "; from byte " + std::to_string(from) + ":\n  got  \"" +
-         escaped(std::string_view(got).substr(from, 72)) + "\"\n  want \"" +
-         escaped(std::string_view(want).substr(from, 72)) + "\"";
+         std::to_string(want.size()) + " bytes) at byte " + std::to_string(at) + "; from byte " +
+         std::to_string(from) + ":\n  got  \"" + escaped(std::string_view(got).substr(from, 72)) +
+         "\"\n  want \"" + escaped(std::string_view(want).substr(from, 72)) + "\"";
 }
 
 class TerminalDialogue : public testing::TestWithParam<terminal_case> {};
