@@ -4,6 +4,10 @@
 # installed, formats each page without a warning.
 # Usage: cmake -DBUILD_DIR=<build tree> -DPREFIX=<scratch prefix> [-DGROFF=<groff>]
 #              [-DGZIP=<gzip>] -P install_check.cmake
+# A prefix of this run's own, so that two runs of the suite on one build tree do not
+# install over each other.
+string(RANDOM LENGTH 8 run)
+set(PREFIX "${PREFIX}-${run}")
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
                 RESULT_VARIABLE status OUTPUT_QUIET)
