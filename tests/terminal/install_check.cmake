@@ -1,7 +1,7 @@
 # Installs the build tree into a fresh prefix and checks what it lays out: the three
 # programs in bin/ and nothing else there, their manual pages in share/man/man1 and in
-# Chinese in share/man/zh_CN/man1, README.md, reliability.md, the copyright file and the
-# changelog in share/doc/lab-billing; that each program runs from there, and that groff,
+# Chinese in share/man/zh_CN/man1, README.md, README.zh_CN.md, reliability.md, the
+# copyright file and the changelog in share/doc/lab-billing; that each program runs from there, and that groff,
 # where it is installed, formats each page without a warning.
 # Usage: cmake -DBUILD_DIR=<build tree> -DPREFIX=<scratch prefix> [-DGROFF=<groff>]
 #              [-DGZIP=<gzip>] -P install_check.cmake
@@ -30,7 +30,8 @@ foreach(folder man1 zh_CN/man1)
   expect_files("share/man/${folder}/*" share/man/${folder}/ambrit30.1${suffix}
                share/man/${folder}/kettrel10.1${suffix} share/man/${folder}/kettrel20.1${suffix})
 endforeach()
-expect_files("share/doc/*/*" share/doc/lab-billing/README.md share/doc/lab-billing/changelog${suffix}
+expect_files("share/doc/*/*" share/doc/lab-billing/README.md share/doc/lab-billing/README.zh_CN.md
+             share/doc/lab-billing/changelog${suffix}
              share/doc/lab-billing/copyright share/doc/lab-billing/reliability.md)
 
 # Each installed program starts in an empty directory and leaves at choice 0.
