@@ -1,13 +1,15 @@
 # Checks that the documents in each language say what the programs say, so that they
 # cannot drift apart from the programs or from each other:
 #   reasons   every reason a program gives after "error!" (the readable forms of
-#             console/failure_texts.h) stands in the DIAGNOSTICS of each manual page, in
-#             English and in Chinese, and in the Chinese guide;
+#             console/failure_texts.h) stands in the DIAGNOSTICS of the manual page, in
+#             English and in Chinese (their sources, which hold every platform's), and
+#             in the Chinese guide;
 #   statuses  the EXIT STATUS of each Chinese page lists the very statuses of the English
-#             page, in the same order (and its OPTIONS the same options).
-# The pages are those the build made for its platform. A failure names the document and
-# what it lacks, so a change of the programs' texts is followed by the documents there.
-# Usage: cmake -DCHECK=reasons -DTEXTS=<failure_texts.h> -DPAGES=<page;...>
+#             page, in the same order, and its OPTIONS the same options (the pages the
+#             build made for its platform, English and Chinese in turn).
+# A failure names the document and what it lacks, so a change of the programs' texts is
+# followed by the documents there.
+# Usage: cmake -DCHECK=reasons -DTEXTS=<failure_texts.h> -DPAGES=<page source;...>
 #              [-DGUIDE=<README.zh_CN.md>] -P documents_check.cmake
 #        cmake -DCHECK=statuses -DPAGES=<English page;Chinese page;...> -P documents_check.cmake
 cmake_minimum_required(VERSION 3.25)
