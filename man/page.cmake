@@ -64,9 +64,11 @@ if(page MATCHES "@[A-Z]+@")
   message(FATAL_ERROR "${SOURCE}: unknown placeholder ${CMAKE_MATCH_0}")
 endif()
 # Chinese runs without spaces, which groff breaks nowhere: a break point (\\:) between two
-# ideographs of a text line, and after a Chinese comma, stop and the like; and a text line
-# that ends in Chinese goes on without a space (\\c) where the next begins in Chinese.
-# Requests and the NAME line, which mandb reads as it stands, keep theirs.
+# ideographs of a text line, and after a Chinese comma, stop and the like. And Chinese
+# goes on from one line to the next without a space (\\c): a text line or a font
+# request (.B, .BR, ...) that ends in Chinese, or a font request ending in a closing
+# quote, before a line that starts in Chinese (or a font request in an opening quote). Other requests, the tag line after .TP and
+# the NAME line, which mandb reads as it stands, keep their ends.
 string(ASCII 228 lead_first)
 string(ASCII 233 lead_last)
 string(ASCII 128 trail_first)
@@ -74,27 +76,36 @@ string(ASCII 191 trail_last)
 set(ideograph "[${lead_first}-${lead_last}][${trail_first}-${trail_last}][${trail_first}-${trail_last}]")
 set(pause "，|。|、|；|：|！|？|）|”")
 set(chinese "${ideograph}|${pause}|（|“")
+set(font_request "^\\.(B|I|BR|BI|IB|IR|RB|RI) \"?")
 string(REGEX REPLACE "\n$" "" page "${page}")
 string(REPLACE "\n" ";" page_lines "${page}")
 set(page "")
-set(previous_ends_chinese FALSE)
+set(joins FALSE)  # whether the line before may go on without a space
+set(tag FALSE)
 foreach(line IN LISTS page_lines)
   set(text FALSE)
   if(NOT line MATCHES "^[.']" AND NOT line MATCHES " \\\\- ")
     set(text TRUE)
   endif()
-  if(previous_ends_chinese AND text AND line MATCHES "^(${chinese})")
+  if(joins AND (text OR line MATCHES "${font_request}") AND
+     line MATCHES "(^|${font_request})(${chinese}|\\\\\\(lq)")
     string(APPEND page "\\c")
   endif()
   string(APPEND page "\n")
-  set(previous_ends_chinese FALSE)
   if(text)
     foreach(pass 1 2)  # a match takes the next one's first byte: the second pass breaks those
       string(REGEX REPLACE "(${ideograph}|${pause})(${ideograph})" "\\1\\\\:\\2" line "${line}")
     endforeach()
-    if(line MATCHES "(${chinese})$")
-      set(previous_ends_chinese TRUE)
-    endif()
+  endif()
+  set(joins FALSE)
+  if(NOT tag AND (text OR line MATCHES "${font_request}") AND line MATCHES "(${chinese})$")
+    set(joins TRUE)
+  elseif(line MATCHES "${font_request}" AND line MATCHES "\\\\\\(rq$")
+    set(joins TRUE)
+  endif()
+  set(tag FALSE)
+  if(line STREQUAL ".TP")
+    set(tag TRUE)
   endif()
   string(APPEND page "${line}")
 endforeach()

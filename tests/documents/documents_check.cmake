@@ -6,12 +6,14 @@
 #             in the Chinese guide;
 #   statuses  the EXIT STATUS of each Chinese page lists the very statuses of the English
 #             page, in the same order, and its OPTIONS the same options (the pages the
-#             build made for its platform, English and Chinese in turn).
+#             build made for its platform, English and Chinese in turn); the Chinese
+#             guide's table of statuses has a row for each status.
 # A failure names the document and what it lacks, so a change of the programs' texts is
 # followed by the documents there.
 # Usage: cmake -DCHECK=reasons -DTEXTS=<failure_texts.h> -DPAGES=<page source;...>
 #              [-DGUIDE=<README.zh_CN.md>] -P documents_check.cmake
-#        cmake -DCHECK=statuses -DPAGES=<English page;Chinese page;...> -P documents_check.cmake
+#        cmake -DCHECK=statuses -DPAGES=<English page;Chinese page;...>
+#              [-DGUIDE=<README.zh_CN.md>] -P documents_check.cmake
 cmake_minimum_required(VERSION 3.25)
 
 # A page as it reads: its \[uXXXX] characters as UTF-8, without groff's break points.
@@ -115,6 +117,10 @@ elseif(CHECK STREQUAL statuses)
     list(TRANSFORM tags REPLACE "^\n\\.TP\n" "")
     set(${out} "${tags}" PARENT_SCOPE)
   endfunction()
+  set(guide "")
+  if(GUIDE)
+    file(READ "${GUIDE}" guide)
+  endif()
   list(LENGTH PAGES count)
   math(EXPR last "${count} - 1")
   foreach(english RANGE 0 ${last} 2)
@@ -134,6 +140,16 @@ elseif(CHECK STREQUAL statuses)
       elseif(NOT english_tags STREQUAL chinese_tags)
         string(APPEND failures "${chinese}: ${chinese_name} lists '${chinese_tags}', "
                                "${english}: ${english_name} '${english_tags}'\n")
+      endif()
+    endforeach()
+    # The guide's table of statuses has a row for each, as "| 128+N |".
+    section_tags("${english_text}" statuses "EXIT STATUS")
+    foreach(status IN LISTS statuses)
+      string(REGEX REPLACE "^\\.BR? " "" status "${status}")
+      string(REGEX REPLACE "\\\\f[BIR]| " "" status "${status}")
+      string(FIND "${guide}" "\n| ${status} |" at)
+      if(GUIDE AND at LESS 0)
+        string(APPEND failures "${GUIDE}: no row for the status ${status}\n")
       endif()
     endforeach()
   endforeach()
