@@ -29,9 +29,12 @@ enum class fault {
   short_write_then_no_space,  // so, and the next write fails with ENOSPC
   power_cut_lose_unsynced,    // the power goes; see power_loss
   power_cut_keep_half,
+  rename_loses_target,  // a rename fails once the file it was to replace is gone, as a
+                        // replacement made of two moves (Windows' ReplaceFileW) may
 };
 
-// Whether `what` can strike a call of `call`: the short writes only strike writes.
+// Whether `what` can strike a call of `call`: the short writes only strike writes, the
+// lost target only renames.
 bool fault_fits(fault what, fs_call call);
 std::string fault_name(fault what);
 std::string call_name(fs_call call);
@@ -68,6 +71,8 @@ class faulty_file_system final : public file_system {
   fs_status may_write(const std::filesystem::path& path) override;
   fs_status rename(const std::filesystem::path& from, const std::filesystem::path& to,
                    rename_mode mode) override;
+  bool replaces_open_files() override { return disk_.replaces_open_files(); }
+  fs_status link(const std::filesystem::path& existing, const std::filesystem::path& name) override;
   fs_status remove(const std::filesystem::path& path) override;
   fs_status sync_folder(const std::filesystem::path& folder) override;
 
@@ -93,6 +98,7 @@ class faulty_file_system final : public file_system {
   bool struck_ = false;
   bool powered_ = true;
   bool next_write_full_ = false;  // after a short write that a full disk follows
+  bool lose_target_ = false;      // the rename that fails takes its target away
 };
 
 }  // namespace support

@@ -27,6 +27,8 @@ struct memory_file_system::inode {
   bool read_only = false;
   std::uint64_t exclusive = 0;     // the open file that holds it so, 0 for none
   std::set<std::uint64_t> shared;  // the open files that hold it shared
+  int opened = 0;                  // its open files in the session `opened_in`
+  std::uint64_t opened_in = 0;
 
   static void apply(std::string& content, const change& step) {
     if (step.cut) {
@@ -184,7 +186,9 @@ class memory_file_system::open_file final : public fs_file {
   void let_go() {
     if (closed_) return;
     closed_ = true;
-    if (--open_->handles == 0) open_->node->release(open_->id);
+    if (--open_->handles > 0) return;
+    open_->node->release(open_->id);
+    if (open_->node->opened_in == open_->session) --open_->node->opened;
   }
 
   memory_file_system& files_;
@@ -225,6 +229,12 @@ std::unique_ptr<fs_file> memory_file_system::open_inode(std::shared_ptr<inode> n
   description->readable = mode != open_mode::append_only && mode != open_mode::overwrite;
   description->writable = mode != open_mode::read;
   description->at_end = mode != open_mode::overwrite;
+  inode& opened = *description->node;
+  if (opened.opened_in != session_) {
+    opened.opened = 0;
+    opened.opened_in = session_;
+  }
+  ++opened.opened;
   return std::make_unique<open_file>(*this, std::move(description));
 }
 
@@ -296,8 +306,23 @@ fs_status memory_file_system::rename(const fs::path& from, const fs::path& to, r
   if (replaced && mode == rename_mode::not_replacing) {
     return error(fs_errc::exists, fs_call::rename, to, EEXIST);
   }
+  if (replaced && !replaces_open_ && replaced->opened_in == session_ && replaced->opened > 0) {
+    return error(fs_errc::access_denied, fs_call::rename, to, EACCES);
+  }
   source.in->names.erase(source.name);
   target.in->names[target.name] = std::move(node);
+  return {};
+}
+
+fs_status memory_file_system::link(const fs::path& existing, const fs::path& name) {
+  std::shared_ptr<inode> node = file_at(existing);
+  place at = find(name);
+  if (!node || at.in == nullptr)
+    return error(fs_errc::not_found, fs_call::rename, existing, ENOENT);
+  if (file_at(name) || folders_.count(folder_key(name)) != 0) {
+    return error(fs_errc::exists, fs_call::rename, name, EEXIST);
+  }
+  at.in->names[at.name] = std::move(node);
   return {};
 }
 

@@ -46,8 +46,13 @@ class memory_file_system final : public file_system {
   fs_status may_write(const std::filesystem::path& path) override;
   fs_status rename(const std::filesystem::path& from, const std::filesystem::path& to,
                    rename_mode mode) override;
+  bool replaces_open_files() override { return replaces_open_; }
+  fs_status link(const std::filesystem::path& existing, const std::filesystem::path& name) override;
   fs_status remove(const std::filesystem::path& path) override;
   fs_status sync_folder(const std::filesystem::path& folder) override;
+
+  // Renames as Windows does, refusing to replace a file while it is open.
+  void refuse_replacing_open_files() { replaces_open_ = false; }
 
   // What a test lays out and looks at, beside the interface. A folder and a file put are
   // durable at once.
@@ -88,6 +93,7 @@ class memory_file_system final : public file_system {
   std::uint64_t next_file_ = 1;
   std::int64_t clock_ = 1;     // the modification time: a tick for every change
   std::uint64_t session_ = 1;  // a power cut begins a new one
+  bool replaces_open_ = true;
 };
 
 }  // namespace support
