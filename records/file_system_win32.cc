@@ -349,8 +349,15 @@ class win32_file_system final : public file_system {
 
   bool replaces_open_files() override { return false; }
 
+  // Made only once no other program holds the file without sharing its deletion, which
+  // would keep the new name from going again (tried again as a rename is).
   fs_status link(const std::filesystem::path& existing,
                  const std::filesystem::path& name) override {
+    for (int attempt = 1;; ++attempt) {
+      if (handle_owner probe{open_handle(existing, DELETE, OPEN_EXISTING)}) break;
+      const DWORD error = GetLastError();
+      if (!try_again(error, attempt)) return failure(fs_call::rename, existing, error);
+    }
     return status_of(CreateHardLinkW(name.c_str(), existing.c_str(), nullptr), fs_call::rename,
                      name);
   }
