@@ -75,7 +75,7 @@ fs_status find_file(file_system& fs, const std::filesystem::path& path, lock_kin
       info = found.file->info();
       if (!info) return info.error();
       fs_result<journal_recovery> recovered =
-          journal_recover(fs, path, *info, writable ? found.file.get() : nullptr);
+          journal_recover(fs, path, *info, *found.file, writable);
       if (!recovered) return recovered.error();
       if (!recovered->clear) {
         if (lock == lock_kind::exclusive) {

@@ -20,6 +20,7 @@ struct memory_file_system::inode {
     std::string bytes;
   };
   std::uint64_t number = 0;
+  const std::uint64_t* device = nullptr;  // the file system's, which a remount changes
   std::string content;
   std::string durable;
   std::vector<change> unsynced;
@@ -64,7 +65,7 @@ struct memory_file_system::inode {
   fs_info describe() const {
     fs_info info;
     info.what = fs_info::kind::regular;
-    info.identity = {1, number, content.size(), modified, 0};
+    info.identity = {*device, number, content.size(), modified, 0};
     return info;
   }
   void release(std::uint64_t file) {
@@ -215,7 +216,19 @@ std::shared_ptr<memory_file_system::inode> memory_file_system::file_at(const fs:
 std::shared_ptr<memory_file_system::inode> memory_file_system::new_inode() {
   auto node = std::make_shared<inode>();
   node->number = next_inode_++;
+  if (reuse_inodes_) {
+    // The lowest number that no name and no open file holds any longer, as a disk gives.
+    for (auto& [number, issued] : issued_) {
+      if (issued.expired()) {
+        node->number = number;
+        --next_inode_;
+        break;
+      }
+    }
+  }
+  node->device = &device_;
   node->modified = ++clock_;
+  issued_[node->number] = node;
   return node;
 }
 
