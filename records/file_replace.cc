@@ -5,6 +5,7 @@
 // The folder is synced last, so that the rename itself is kept.
 #include "records/file_replace.h"
 
+#include <algorithm>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -102,8 +103,8 @@ bool names_file(file_system& fs, const std::filesystem::path& path, const file_i
          named->identity.inode == identity.inode;
 }
 
-// Appends the bytes of `from` past `start` to the file at `path` as one batch.
-fs_status append_rest(file_system& fs, fs_file& from, std::uint64_t start,
+// Appends the bytes of `from` from `start` up to `end` to the file at `path` as one batch.
+fs_status append_rest(file_system& fs, fs_file& from, std::uint64_t start, std::uint64_t end,
                       const std::filesystem::path& path) {
   fs_status read;
   fs_status appended = file_append(
@@ -111,16 +112,20 @@ fs_status append_rest(file_system& fs, fs_file& from, std::uint64_t start,
       [&](byte_sink& sink) {
         write_buffer storage;
         const std::span<char> buffer = storage.room();
-        for (std::uint64_t at = start;;) {
-          fs_result<std::size_t> got = from.read_at(at, buffer);
+        for (std::uint64_t at = start; at < end;) {
+          const auto piece =
+              static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), end - at));
+          fs_result<std::size_t> got = from.read_at(at, buffer.first(piece));
           if (!got) read = got.error();
-          if (!got || *got == 0) return got.ok();
+          if (!got || *got == 0) return false;
           if (!sink.write(std::string_view(buffer.data(), *got))) return false;
           at += *got;
         }
+        return true;
       },
       fs);
-  return read ? appended : read;
+  if (!read) return read;
+  return appended;
 }
 
 // The rename where the system replaces no open file: the old file gets a second name and
@@ -147,8 +152,14 @@ fs_status rename_released(file_system& fs, found_file& old, const std::filesyste
   if (moved) moved = (*left)->lock(lock_kind::shared, lock_wait::wait);
   fs_result<fs_info> info = moved ? (*left)->info() : fs_result<fs_info>(fs_info{});
   if (moved && !info) moved = info.error();
-  if (moved && info->identity.size > old.info.identity.size) {
-    moved = append_rest(fs, **left, old.info.identity.size, path);
+  // An append cut short there ends where its journal says; the journal, which guards a
+  // file that no longer has the name, goes.
+  fs_result<journal_recovery> ended =
+      moved ? journal_recover(fs, path, *info, **left, false) : fs_result(journal_recovery{});
+  if (moved && !ended) moved = ended.error();
+  if (moved && !ended->clear) (void)fs.remove(journal_path(path));
+  if (moved && ended->length > old.info.identity.size) {
+    moved = append_rest(fs, **left, old.info.identity.size, ended->length, path);
   }
   if (left) left->reset();
   if (!moved) {

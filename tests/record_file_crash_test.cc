@@ -278,4 +278,22 @@ TEST(RecordFileCrash, EveryFaultAtEveryCallLeavesTheFileOldOrNewWhole) {
   EXPECT_TRUE(judged.failures.empty()) << judged.failures.size() << " cases failed:\n" << report;
 }
 
+// Where renames replace no open file (Windows), the replacement lets the old file go
+// before its rename: a batch appended in that moment is added to the new content, and
+// the old file's second name goes again.
+TEST(RecordFileCrash, BatchAppendedWhileTheOldFileIsLetGoFollowsTheNewContent) {
+  memory_file_system disk;
+  disk.refuse_replacing_open_files();
+  disk.make_folder(kDir);
+  disk.put(kFile, kOld10);
+  faulty_file_system files(disk);
+  // The first rename is the second name's link, the second the new file's rename.
+  files.before(fs_call::rename, 2, [&] {
+    EXPECT_TRUE(student_write(list_of<student>({make(5, 5, "Mid", 5, 5, 5, 5)}), kDir, disk));
+  });
+  EXPECT_TRUE(replace(files, [] {}));
+  EXPECT_EQ(disk.content(kFile), kNew10 + "5 5 Mid 5 5 5 5\n");
+  EXPECT_EQ(disk.names(kDir), std::vector<std::string>{kRecordFileName});
+}
+
 }  // namespace

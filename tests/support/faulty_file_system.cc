@@ -134,8 +134,17 @@ int faulty_file_system::count(fs_call call) const {
                                         [call](const logged_call& c) { return c.call == call; }));
 }
 
+void faulty_file_system::before(fs_call call, int nth, std::function<void()> action) {
+  interlude_ = planned{call, nth, fault::io_error};
+  interlude_action_ = std::move(action);
+}
+
 faulty_file_system::verdict faulty_file_system::enter(fs_call call, const fs::path& path) {
   calls_.push_back({call, path});
+  if (interlude_ && *interlude_->call == call && count(call) == interlude_->nth) {
+    interlude_.reset();
+    std::exchange(interlude_action_, nullptr)();
+  }
   const auto failure = [&](fs_errc kind, int code) {
     return verdict{fs_error{kind, call, path, code}, false};
   };

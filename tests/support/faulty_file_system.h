@@ -9,6 +9,7 @@
 #define TESTS_SUPPORT_FAULTY_FILE_SYSTEM_H_
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,6 +53,9 @@ class faulty_file_system final : public file_system {
   void fail(fs_call call, int nth, fault what);
   // Fails the call at `position` (from 1), counting all calls since the last clear().
   void fail_at(int position, fault what);
+  // Runs `action` when the `nth` call of `call` comes, before the call itself: another
+  // program's work between two calls of this one.
+  void before(fs_call call, int nth, std::function<void()> action);
   // Empties the log and drops the fault not yet struck: the count starts again.
   void clear();
   // The power comes back after a cut: calls work again, over what the disk kept.
@@ -95,6 +99,8 @@ class faulty_file_system final : public file_system {
   memory_file_system& disk_;
   std::vector<logged_call> calls_;
   std::optional<planned> plan_;
+  std::optional<planned> interlude_;
+  std::function<void()> interlude_action_;
   bool struck_ = false;
   bool powered_ = true;
   bool next_write_full_ = false;  // after a short write that a full disk follows
