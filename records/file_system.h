@@ -154,9 +154,12 @@ class fs_file {
   virtual fs_result<std::size_t> write(std::string_view bytes) = 0;
   virtual fs_status sync(sync_kind what) = 0;
   virtual fs_result<fs_info> info() = 0;
-  // A lock on the whole file, held until the file is closed. On Windows it is mandatory:
-  // while one program holds it exclusively, no other can read the file. A wait that a
-  // signal interrupts fails with fs_errc::interrupted.
+  // A lock on the whole file, held until the file is closed: a record lock of the open
+  // file on POSIX, LockFileEx on Windows, over the same range, so that the programs of
+  // both (Wine's too) and of stations sharing a folder exclude each other. A file open
+  // for reading alone holds it shared, one open for writing alone exclusively (POSIX).
+  // On Windows it is mandatory: while one program holds it exclusively, no other can
+  // read the file. A wait that a signal interrupts fails with fs_errc::interrupted.
   virtual fs_status lock(lock_kind kind, lock_wait wait) = 0;
   // Cuts the file to `length` bytes.
   virtual fs_status cut(std::uint64_t length) = 0;
