@@ -4,21 +4,16 @@
 // racing appends of both sides lose no record. The tree is named by LAB_WINDOWS_BUILD
 // (.ci/windows sets it); without it the tests are skipped.
 #include <signal.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iterator>
 #include <memory>
 #include <set>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -28,6 +23,7 @@
 #include "support/batches.h"
 #include "support/child.h"
 #include "support/files.h"
+#include "support/locks.h"
 #include "support/screen.h"
 #include "support/text.h"
 
@@ -57,32 +53,6 @@ std::multiset<int> numbers_in(const fs::path& dir) {
   std::multiset<int> numbers;
   for (const student10& record : studebt_open(dir)) numbers.insert(record.no);
   return numbers;
-}
-
-// How many lock requests wait, as Linux's /proc/locks lists them, on the file `path`: a
-// waiter's line is "N: -> OFDLCK ADVISORY WRITE -1 MAJOR:MINOR:INODE 0 EOF", the device's
-// numbers in hexadecimal.
-int waiting_locks(const fs::path& path) {
-  struct stat status;
-  if (::stat(path.c_str(), &status) != 0) return 0;
-  std::istringstream locks(read_file("/proc/locks"));
-  int waiting = 0;
-  for (std::string line; std::getline(locks, line);) {
-    std::istringstream fields(line);
-    std::vector<std::string> field;
-    for (std::string word; fields >> word;) field.push_back(word);
-    if (field.size() < 7 || field[1] != "->") continue;
-    std::istringstream where(field[6]);
-    unsigned major = 0, minor = 0;
-    unsigned long long inode = 0;
-    char colon = 0;
-    where >> std::hex >> major >> colon >> minor >> colon >> std::dec >> inode;
-    if (where && major == ::major(status.st_dev) && minor == ::minor(status.st_dev) &&
-        inode == status.st_ino) {
-      ++waiting;
-    }
-  }
-  return waiting;
 }
 
 class MixedPlatforms : public testing::Test {
@@ -238,10 +208,10 @@ TEST_F(MixedPlatforms, AWindowsLockMakesTheLinuxProgramsWait) {
     support::child program(run(false, c.program));
     program.send(c.input);
     const auto guard = hang_guard();
-    while (waiting_locks(file()) < 1 && !program.has_ended() && clock::now() < guard) {
+    while (support::lock_waiters(file()) < 1 && !program.has_ended() && clock::now() < guard) {
       program.pump(clock::now() + 1ms);
     }
-    EXPECT_EQ(waiting_locks(file()), 1) << "the Linux program does not wait for the lock";
+    EXPECT_EQ(support::lock_waiters(file()), 1) << "the Linux program does not wait for the lock";
     EXPECT_EQ(read_file(file()), before);
     holder.close_input();
     EXPECT_EQ(holder.finish(hang_guard()), 0);
@@ -320,7 +290,8 @@ TEST_F(MixedPlatforms, Kettrel10ExeSavesRacingAppendsOfBothSidesLoseNothing) {
       ++caught;
       support::child& linux_appender = *appenders.back().first;
       const auto guard = hang_guard();
-      while (waiting_locks(file()) < 1 && !linux_appender.has_ended() && clock::now() < guard) {
+      while (support::lock_waiters(file()) < 1 && !linux_appender.has_ended() &&
+             clock::now() < guard) {
         linux_appender.pump(clock::now() + 1ms);
       }
       saver.send_signal(SIGCONT);
