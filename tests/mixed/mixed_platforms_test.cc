@@ -247,6 +247,33 @@ TEST_F(MixedPlatforms, AKilledAppendOfEitherSideIsUndoneByTheOther) {
   }
 }
 
+// kettrel10.exe lists the file, adds a record and leaves, round after round, watched all
+// the while: should the file be missing for a moment, the save is killed there. The file
+// is never missing, and holds every record it held and every add.
+TEST_F(MixedPlatforms, Kettrel10ExeSaveNeverLeavesTheFileMissing) {
+  constexpr int kOld = 500;
+  constexpr int kRounds = 10;
+  write_file(file(), tagged_batch(1, kOld).lines());
+  std::multiset<int> expected;
+  for (int i = 1; i <= kOld; ++i) expected.insert(1000000 + i);
+  int missing = 0;
+  for (int round = 1; round <= kRounds; ++round) {
+    const int added = 9000000 + round;
+    support::child saver(run(true, "kettrel10"));
+    saver.send("9\n7\n" + std::to_string(added) + " c9 K 8 0 9 0 0\n0\n");
+    if (stopped_when(saver, [&] { return !fs::exists(file()); })) {
+      ++missing;
+      saver.send_signal(SIGKILL);
+      saver.finish(hang_guard());
+      break;
+    }
+    EXPECT_EQ(saver.finish(hang_guard()), 0);
+    expected.insert(added);
+  }
+  EXPECT_EQ(missing, 0) << "kettrel10.exe was killed while there was no student.txt";
+  EXPECT_EQ(numbers_in(dir_), expected);
+}
+
 // Whether the folder holds a replacement's new file, not yet renamed.
 bool replacing(const fs::path& dir) {
   for (const std::string& name : support::strays(dir)) {
