@@ -14,6 +14,7 @@ std::string_view what_failed(const fs_error& error) {
     case fs_errc::link_refused: return texts::kLinkRefused;
     case fs_errc::out_of_memory: return texts::kOutOfMemory;
     case fs_errc::short_write: return texts::kShortWrite;
+    case fs_errc::kept_aside: return texts::kReplaceFailed;
     default: break;
   }
   switch (error.call) {
@@ -51,6 +52,10 @@ std::string failure_line(std::string_view program, std::string_view file, const 
       line += texts::kReasonWhy;
       line += why;
     }
+  }
+  if (error.kind == fs_errc::kept_aside) {
+    line += texts::kRecordsKeptIn;
+    line += error.path.filename().string();
   }
   line += '\n';
   return line;

@@ -66,6 +66,12 @@ inline constexpr std::string_view kOutOfMemory = "\xC4\xDA\xB4\xE6\xB2\xBB\xD7\x
 // 写入不完整
 inline constexpr std::string_view kShortWrite = "\xD0\xB4\xC8\xEB\xB2\xBB\xCD\xEA\xD5\xFB"sv;
 
+// Where the records are when a failed replacement could not leave them in the file: the
+// name of the file that holds them follows.
+// ，记录保存在
+inline constexpr std::string_view kRecordsKeptIn =
+    "\xA3\xAC\xBC\xC7\xC2\xBC\xB1\xA3\xB4\xE6\xD4\xDA"sv;
+
 // The dialogue itself.
 // 标准输出
 inline constexpr std::string_view kStandardOutput = "\xB1\xEA\xD7\xBC\xCA\xE4\xB3\xF6"sv;

@@ -10,8 +10,9 @@
 
 namespace {
 
-constexpr std::string_view kMagic = "append-journal 1 ";
+constexpr std::string_view kMagic = "append-journal 2 ";
 constexpr std::size_t kMostBytes = 128;
+constexpr std::uint64_t kMostTail = 64;  // bytes before the recorded length fingerprinted
 
 std::uint64_t fnv1a(std::string_view bytes) {
   std::uint64_t hash = 14695981039346656037u;
@@ -20,6 +21,51 @@ std::uint64_t fnv1a(std::string_view bytes) {
     hash *= 1099511628211u;
   }
   return hash;
+}
+
+// `number` in 16 lower-case hexadecimal digits.
+std::string hex16(std::uint64_t number) {
+  std::string digits(16, '0');
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    digits[i] = "0123456789abcdef"[(number >> (60 - 4 * i)) & 0xf];
+  }
+  return digits;
+}
+
+// The bytes of `file` from `at`, `size` of them at most (fewer where it ends first).
+fs_result<std::string> read_range(fs_file& file, std::uint64_t at, std::uint64_t size) {
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    fs_result<std::size_t> read = file.read_at(at + got, std::span<char>(bytes).subspan(got));
+    if (!read) return read.error();
+    if (*read == 0) break;
+    got += *read;
+  }
+  bytes.resize(got);
+  return bytes;
+}
+
+// The entry for the file open as `file`, as `info` says it is before the batch. A file
+// this program may not read is named by its inode alone.
+journal_entry entry_for(fs_file& file, const fs_info& info) {
+  const std::uint64_t length = info.identity.size;
+  const std::uint64_t tail = std::min(length, kMostTail);
+  fs_result<std::string> before = read_range(file, length - tail, tail);
+  if (!before || before->size() != tail)
+    return journal_entry{info.identity.inode, length, 0, fnv1a({})};
+  journal_entry entry = journal_entry_of(info.identity.inode, *before);
+  entry.length = length;
+  return entry;
+}
+
+// Whether `entry` names the file open as `file`: its inode, and the bytes before the
+// recorded length where this program can read them.
+bool names_file(const journal_entry& entry, fs_file& file, const fs_info& info) {
+  if (entry.inode != info.identity.inode || entry.length > info.identity.size) return false;
+  fs_result<std::string> before = read_range(file, entry.length - entry.tail, entry.tail);
+  if (!before) return true;  // unreadable: the inode alone
+  return before->size() == entry.tail && fnv1a(*before) == entry.fingerprint;
 }
 
 std::filesystem::path folder_of(const std::filesystem::path& path) {
@@ -54,7 +100,7 @@ fs_result<std::string> read_start(fs_file& file) {
 }
 
 fs_result<found_journal> find_journal(file_system& fs, const std::filesystem::path& journal,
-                                      const fs_info& file_info) {
+                                      fs_file& locked, const fs_info& file_info) {
   fs_result<fs_info> named = fs.info(journal);
   if (!named) {
     if (named.error().kind == fs_errc::not_found) return found_journal{};
@@ -83,9 +129,7 @@ fs_result<found_journal> find_journal(file_system& fs, const std::filesystem::pa
   const bool trusted = info->owner == file_info.owner || info->owner == fs.user();
   std::optional<journal_entry> entry = journal_decode(*bytes);
   if (!entry) return found_journal{trusted ? found_kind::torn : found_kind::left_alone, {}};
-  if (entry->device != file_info.identity.device || entry->inode != file_info.identity.inode) {
-    return found_journal{found_kind::left_alone, {}};
-  }
+  if (!names_file(*entry, locked, file_info)) return found_journal{found_kind::left_alone, {}};
   return found_journal{trusted ? found_kind::honoured : found_kind::left_alone_here, *entry};
 }
 
@@ -116,30 +160,36 @@ std::filesystem::path journal_path(const std::filesystem::path& file) {
 
 std::string journal_encode(const journal_entry& entry) {
   std::string bytes(kMagic);
-  for (std::uint64_t number : {entry.device, entry.inode, entry.length}) {
+  for (std::uint64_t number : {entry.inode, entry.length, entry.tail}) {
     bytes += std::to_string(number);
     bytes += ' ';
   }
-  std::array<char, 16> check;
-  const std::uint64_t hash = fnv1a(bytes);
-  for (std::size_t i = 0; i < check.size(); ++i) {
-    check[i] = "0123456789abcdef"[(hash >> (60 - 4 * i)) & 0xf];
-  }
-  bytes.append(check.data(), check.size());
+  bytes += hex16(entry.fingerprint);
+  bytes += ' ';
+  bytes += hex16(fnv1a(bytes));
   bytes += '\n';
   return bytes;
+}
+
+journal_entry journal_entry_of(std::uint64_t inode, std::string_view before) {
+  const std::size_t tail = std::min<std::size_t>(before.size(), kMostTail);
+  return journal_entry{inode, before.size(), tail, fnv1a(before.substr(before.size() - tail))};
 }
 
 std::optional<journal_entry> journal_decode(std::string_view bytes) {
   if (bytes.size() > kMostBytes || !bytes.starts_with(kMagic)) return std::nullopt;
   std::string_view rest = bytes.substr(kMagic.size());
   journal_entry entry;
-  for (std::uint64_t* number : {&entry.device, &entry.inode, &entry.length}) {
+  for (std::uint64_t* number : {&entry.inode, &entry.length, &entry.tail}) {
     auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), *number);
     if (error != std::errc() || end == rest.data() + rest.size() || *end != ' ')
       return std::nullopt;
     rest.remove_prefix(static_cast<std::size_t>(end - rest.data()) + 1);
   }
+  if (rest.size() < 16) return std::nullopt;
+  auto [end, error] = std::from_chars(rest.data(), rest.data() + 16, entry.fingerprint, 16);
+  if (error != std::errc() || end != rest.data() + 16) return std::nullopt;
+  if (entry.tail > kMostTail || entry.tail > entry.length) return std::nullopt;
   // Only the bytes journal_encode() writes for the entry: that checks the hash too, and
   // refuses leading zeros, signs and anything behind the line break.
   if (journal_encode(entry) != bytes) return std::nullopt;
@@ -147,10 +197,11 @@ std::optional<journal_entry> journal_decode(std::string_view bytes) {
 }
 
 fs_result<journal_recovery> journal_recover(file_system& fs, const std::filesystem::path& path,
-                                            const fs_info& file_info, fs_file* writable) {
+                                            const fs_info& file_info, fs_file& file,
+                                            bool writable) {
   const std::filesystem::path journal = journal_path(path);
   const std::uint64_t size = file_info.identity.size;
-  fs_result<found_journal> found = find_journal(fs, journal, file_info);
+  fs_result<found_journal> found = find_journal(fs, journal, file, file_info);
   if (!found) return found.error();
   switch (found->what) {
     case found_kind::none:
@@ -169,8 +220,8 @@ fs_result<journal_recovery> journal_recover(file_system& fs, const std::filesyst
   if (!writable) return journal_recovery{length, false, false};
   const bool cut = size > length;
   if (cut) {
-    if (fs_status status = writable->cut(length); !status) return status.error();
-    if (fs_status status = writable->sync(sync_kind::data); !status) return status.error();
+    if (fs_status status = file.cut(length); !status) return status.error();
+    if (fs_status status = file.sync(sync_kind::data); !status) return status.error();
   }
   if (fs_status removed = remove_journal(fs, journal); !removed) return removed.error();
   return journal_recovery{length, true, cut};
@@ -185,7 +236,7 @@ fs_status journal_forget(file_system& fs, const std::filesystem::path& path) {
 }
 
 fs_result<append_journal> append_journal::begin(file_system& fs, const std::filesystem::path& path,
-                                                const fs_info& file_info) {
+                                                fs_file& file, const fs_info& file_info) {
   std::filesystem::path journal = journal_path(path);
   fs_result<std::unique_ptr<fs_file>> opened = fs.open(journal, open_mode::create_new);
   if (!opened) {
@@ -195,12 +246,11 @@ fs_result<append_journal> append_journal::begin(file_system& fs, const std::file
     }
     return opened.error();
   }
-  fs_file& file = **opened;
-  const std::string bytes = journal_encode(
-      {file_info.identity.device, file_info.identity.inode, file_info.identity.size});
-  fs_status made = write_all(file, bytes);
-  if (made) made = file.sync(sync_kind::all);
-  if (fs_status closed = file.close(); made) made = closed;
+  fs_file& made_file = **opened;
+  const std::string bytes = journal_encode(entry_for(file, file_info));
+  fs_status made = write_all(made_file, bytes);
+  if (made) made = made_file.sync(sync_kind::all);
+  if (fs_status closed = made_file.close(); made) made = closed;
   if (made) made = fs.sync_folder(folder_of(journal));
   if (!made) {
     (void)remove_journal(fs, journal);

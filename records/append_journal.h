@@ -13,17 +13,25 @@
 //
 // Name: the file's name with "-journal" behind it ("student.txt-journal"), in its folder.
 //
-// Format: one line of text, at most 128 bytes, of five fields separated by single spaces,
+// Format: one line of text, at most 128 bytes, of six fields separated by single spaces,
 // numbers in decimal without leading zeros:
-//   "append-journal 1 <device> <inode> <length> <check>\n"
-// "append-journal" marks the file, 1 is the format's version, <device> and <inode> are the
-// file's identity (on Windows its volume's serial number and its file index), <length> is
-// the file's length before the batch, and <check> is the FNV-1a hash (64 bits) of all the
-// bytes before it, in 16 lower-case hexadecimal digits. Any other bytes (a torn journal, a
-// later version, a planted one) are not a journal and never cut a file.
+//   "append-journal 2 <inode> <length> <tail> <fingerprint> <check>\n"
+// "append-journal" marks the file, 2 is the format's version, <inode> is the file's (on
+// Windows its file index, which is the inode where Wine runs it), <length> is the file's
+// length before the batch, <tail> how many of the bytes before that length (at most 64)
+// <fingerprint> covers, as the FNV-1a hash (64 bits) of those bytes, and <check> is the
+// FNV-1a hash of all the bytes before it; both hashes in 16 lower-case hexadecimal digits.
+// Any other bytes (a torn journal, another version, a planted one) are not a journal and
+// never cut a file.
+//
+// The inode and the fingerprint are the file's identity for the journal: they read the
+// same to the POSIX and the Windows programs on one folder, and over a remount (no device
+// number: the journal stands beside its file). A freed inode given to a new file does not
+// make the journal its own unless the new file also holds the very bytes before the
+// recorded length; a program that may not read the file goes by the inode alone.
 //
 // A journal is honoured only when it is a regular file, not a link, that belongs to the
-// file's owner or to this user, and names the file by its device and inode; any other is
+// file's owner or to this user, and names the file by its identity; any other is
 // left alone, so that no one can plant a journal that cuts another's file. A torn one of
 // the owner or this user is removed: no batch byte is written before its journal is whole
 // on the disk, so it guards nothing.
@@ -40,11 +48,15 @@
 
 // What a journal records: which file, and the length it had before the batch.
 struct journal_entry {
-  std::uint64_t device = 0;
   std::uint64_t inode = 0;
   std::uint64_t length = 0;
+  std::uint64_t tail = 0;         // how many bytes before `length` the fingerprint covers
+  std::uint64_t fingerprint = 0;  // their FNV-1a hash
   friend bool operator==(const journal_entry&, const journal_entry&) = default;
 };
+
+// The entry for a file of inode `inode` that holds `before` ahead of the batch.
+journal_entry journal_entry_of(std::uint64_t inode, std::string_view before);
 
 // The journal's name beside the file at `file`.
 std::filesystem::path journal_path(const std::filesystem::path& file);
@@ -67,14 +79,14 @@ struct journal_recovery {
 };
 
 // Finishes an interrupted append of the file at `path` (links already followed), whose
-// lock the caller holds and which is as `file_info` says. `writable` is the locked file
-// when this program may change it, else null: then nothing is cut or removed, and the
+// lock the caller holds through `file` and which is as `file_info` says. `writable` says
+// whether this program may change it through `file`; else then nothing is cut or removed, and the
 // content ends at the recorded length. With `writable`, an error means that the file is
 // not to be written: it could not be cut back or synced, the journal could not be read or
 // removed, or another user's journal for it stays, which that user's next program would
 // take to cut the file.
 fs_result<journal_recovery> journal_recover(file_system& fs, const std::filesystem::path& path,
-                                            const fs_info& file_info, fs_file* writable);
+                                            const fs_info& file_info, fs_file& file, bool writable);
 
 // Where no file is at `path`, a journal of this user beside it was left for a file that
 // is gone since: it is removed, and that brought to the disk, before a new file takes the
@@ -84,13 +96,13 @@ fs_status journal_forget(file_system& fs, const std::filesystem::path& path);
 // The journal of one append, made before its first byte and ended after its last.
 class append_journal {
  public:
-  // Writes the journal for the file at `path`, as `file_info` says it is under the lock
-  // (its length is the one recorded), and brings it and its name to the disk. Where no
+  // Writes the journal for the file at `path`, open as `file` and as `file_info` says it
+  // is under the lock (its length is the one recorded), and brings it and its name to the disk. Where no
   // journal can be made (the folder may not be written, or a journal left alone holds the
   // name), the append goes on without one: active() is false. An error when the journal
   // could be begun but not finished; then none is left.
   static fs_result<append_journal> begin(file_system& fs, const std::filesystem::path& path,
-                                         const fs_info& file_info);
+                                         fs_file& file, const fs_info& file_info);
 
   append_journal(append_journal&& other) noexcept;
   append_journal& operator=(append_journal&&) = delete;

@@ -93,12 +93,12 @@ fs_status file_append(const std::filesystem::path& path, const byte_writer& writ
     if (!still_named(fs, file, target)) continue;
     status = file.info();
     if (!status) return status.error();
-    fs_result<journal_recovery> recovered = journal_recover(fs, target, *status, &file);
+    fs_result<journal_recovery> recovered = journal_recover(fs, target, *status, file, true);
     if (!recovered) return recovered.error();
     if (recovered->cut) status = file.info();
     if (!status) return status.error();
     const std::uint64_t before = status->identity.size;
-    fs_result<append_journal> journal = append_journal::begin(fs, target, *status);
+    fs_result<append_journal> journal = append_journal::begin(fs, target, file, *status);
     if (!journal) {
       roll_back(file, fs, target, before, created);
       return journal.error();

@@ -41,8 +41,8 @@ opened_file open_locked(const std::filesystem::path& target, file_system& fs, op
     opened.error = locked ? info.error() : locked.error();
     return opened;
   }
-  fs_file* writable = mode == open_mode::append ? file->get() : nullptr;
-  fs_result<journal_recovery> recovered = journal_recover(fs, target, *info, writable);
+  const bool writable = mode == open_mode::append;
+  fs_result<journal_recovery> recovered = journal_recover(fs, target, *info, **file, writable);
   if (recovered && recovered->cut) info = (*file)->info();
   if (!recovered || !info) {
     opened.error = recovered ? info.error() : recovered.error();

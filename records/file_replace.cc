@@ -5,12 +5,14 @@
 // The folder is synced last, so that the rename itself is kept.
 #include "records/file_replace.h"
 
+#include <algorithm>
 #include <memory>
 #include <span>
 #include <string_view>
 #include <utility>
 
 #include "records/append_journal.h"
+#include "records/file_append.h"
 #include "records/file_open.h"
 #include "records/interruptions.h"
 
@@ -74,7 +76,7 @@ fs_status find_file(file_system& fs, const std::filesystem::path& path, lock_kin
       info = found.file->info();
       if (!info) return info.error();
       fs_result<journal_recovery> recovered =
-          journal_recover(fs, path, *info, writable ? found.file.get() : nullptr);
+          journal_recover(fs, path, *info, *found.file, writable);
       if (!recovered) return recovered.error();
       if (!recovered->clear) {
         if (lock == lock_kind::exclusive) {
@@ -92,6 +94,79 @@ fs_status find_file(file_system& fs, const std::filesystem::path& path, lock_kin
     return {};
   }
   return fs_error{fs_errc::changed, fs_call::open, path, 0};
+}
+
+// Whether the name `path` now names the file that `identity` was taken of.
+bool names_file(file_system& fs, const std::filesystem::path& path, const file_identity& identity) {
+  fs_result<fs_info> named = fs.info(path);
+  return named && named->identity.device == identity.device &&
+         named->identity.inode == identity.inode;
+}
+
+// Appends the bytes of `from` from `start` up to `end` to the file at `path` as one batch.
+fs_status append_rest(file_system& fs, fs_file& from, std::uint64_t start, std::uint64_t end,
+                      const std::filesystem::path& path) {
+  fs_status read;
+  fs_status appended = file_append(
+      path,
+      [&](byte_sink& sink) {
+        write_buffer storage;
+        const std::span<char> buffer = storage.room();
+        for (std::uint64_t at = start; at < end;) {
+          const auto piece =
+              static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), end - at));
+          fs_result<std::size_t> got = from.read_at(at, buffer.first(piece));
+          if (!got) read = got.error();
+          if (!got || *got == 0) return false;
+          if (!sink.write(std::string_view(buffer.data(), *got))) return false;
+          at += *got;
+        }
+        return true;
+      },
+      fs);
+  if (!read) return read;
+  return appended;
+}
+
+// The rename where the system replaces no open file: the old file gets a second name and
+// is let go, its lock with it; once the new file has the name, what an append put into
+// the old one meanwhile (it waits for such an append to end) is appended to the new one.
+// `kept` is set to the second name where the old file's records stay only there.
+fs_status rename_released(file_system& fs, found_file& old, const std::filesystem::path& temporary,
+                          const std::filesystem::path& path, std::filesystem::path& kept) {
+  std::filesystem::path second = temporary;
+  second += "-old";
+  if (fs_status linked = fs.link(path, second); !linked) return linked;
+  old.file.reset();
+  fs_status renamed = fs.rename(temporary, path, rename_mode::replacing);
+  if (!renamed) {
+    // Where the name was lost, the old file gets it back.
+    if (names_file(fs, path, old.info.identity) ||
+        fs.rename(second, path, rename_mode::not_replacing)) {
+      (void)fs.remove(second);
+    }
+    return renamed;
+  }
+  fs_result<std::unique_ptr<fs_file>> left = fs.open(second, open_mode::read);
+  fs_status moved = left.status();
+  if (moved) moved = (*left)->lock(lock_kind::shared, lock_wait::wait);
+  fs_result<fs_info> info = moved ? (*left)->info() : fs_result<fs_info>(fs_info{});
+  if (moved && !info) moved = info.error();
+  // An append cut short there ends where its journal says; the journal, which guards a
+  // file that no longer has the name, goes.
+  fs_result<journal_recovery> ended =
+      moved ? journal_recover(fs, path, *info, **left, false) : fs_result(journal_recovery{});
+  if (moved && !ended) moved = ended.error();
+  if (moved && !ended->clear) (void)fs.remove(journal_path(path));
+  if (moved && ended->length > old.info.identity.size) {
+    moved = append_rest(fs, **left, old.info.identity.size, ended->length, path);
+  }
+  if (left) left->reset();
+  if (!moved) {
+    kept = second;
+    return moved;
+  }
+  return fs.remove(second);
 }
 
 }  // namespace
@@ -143,13 +218,27 @@ fs_status file_replace(const std::filesystem::path& link, const byte_writer& wri
   fs_status closed = file.close();
   if (written) written = closed;
   const bool create_only = !exists && request.expected.what == file_sighting::kind::absent;
-  if (written) {
+  const bool renaming = written.ok();
+  std::filesystem::path kept;
+  if (renaming && exists && !fs.replaces_open_files()) {
+    written = rename_released(fs, old, temporary->path, path, kept);
+  } else if (renaming) {
     written = fs.rename(temporary->path, path,
                         create_only ? rename_mode::not_replacing : rename_mode::replacing);
   }
   if (!written) {
-    fs.remove(temporary->path);
-    return written;
+    // The new file goes only where the name is known to hold the old content or the new
+    // one whole; else it may be the only copy of the records, and the error names it.
+    fs_error error = written.error();
+    if (!kept.empty()) error = {fs_errc::kept_aside, error.call, kept, error.system_code};
+    const bool whole = !renaming || !exists || names_file(fs, path, old.info.identity) ||
+                       names_file(fs, path, new_file->identity);
+    if (whole) {
+      (void)fs.remove(temporary->path);
+    } else {
+      error = {fs_errc::kept_aside, error.call, temporary->path, error.system_code};
+    }
+    return error;
   }
   // The new content is saved only once the rename is on the disk: until the folder's sync
   // a power cut may bring back the old content. Should it fail, the file is left as seen

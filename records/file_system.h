@@ -67,6 +67,8 @@ enum class fs_errc {
   unreadable,   // its content could not all be read
   out_of_memory,
   short_write,  // a writer stopped before all of its bytes were taken
+  kept_aside,   // a replacement failed where the file may not hold its records whole:
+                // they are in the file at the error's path, beside it
 };
 
 struct fs_error {
@@ -152,9 +154,12 @@ class fs_file {
   virtual fs_result<std::size_t> write(std::string_view bytes) = 0;
   virtual fs_status sync(sync_kind what) = 0;
   virtual fs_result<fs_info> info() = 0;
-  // A lock on the whole file, held until the file is closed. On Windows it is mandatory:
-  // while one program holds it exclusively, no other can read the file. A wait that a
-  // signal interrupts fails with fs_errc::interrupted.
+  // A lock on the whole file, held until the file is closed: a record lock of the open
+  // file on POSIX, LockFileEx on Windows, over the same range, so that the programs of
+  // both (Wine's too) and of stations sharing a folder exclude each other. A file open
+  // for reading alone holds it shared, one open for writing alone exclusively (POSIX).
+  // On Windows it is mandatory: while one program holds it exclusively, no other can
+  // read the file. A wait that a signal interrupts fails with fs_errc::interrupted.
   virtual fs_status lock(lock_kind kind, lock_wait wait) = 0;
   // Cuts the file to `length` bytes.
   virtual fs_status cut(std::uint64_t length) = 0;
@@ -192,11 +197,21 @@ class file_system {
   // Whether this user may write the file at `path` (POSIX: access W_OK, for the effective
   // user; Windows: its read-only attribute, which refuses every writer).
   virtual fs_status may_write(const std::filesystem::path& path) = 0;
-  // Renames `from` to `to`. Replacing, the file at `to` is replaced at once (Windows:
-  // ReplaceFileW where a file is there, which keeps its attributes, tried again while
-  // another program holds it for a moment); not replacing, a file at `to` makes it fail.
+  // Renames `from` to `to` in one step: replacing, the file at `to` is replaced at once,
+  // never missing meanwhile (Windows: tried again while another program holds it for a
+  // moment); not replacing, a file at `to` makes it fail.
   virtual fs_status rename(const std::filesystem::path& from, const std::filesystem::path& to,
                            rename_mode mode) = 0;
+  // Whether rename() replaces a file that is held open, this process's too. Windows
+  // refuses it (access_denied) while any program holds the file: the replacing writer lets
+  // go of the old file first.
+  virtual bool replaces_open_files() { return true; }
+  // Gives the file at `existing` a further name, `name` (a hard link); exists when taken.
+  // A file system without such names fails.
+  virtual fs_status link(const std::filesystem::path& /*existing*/,
+                         const std::filesystem::path& name) {
+    return fs_error{fs_errc::other, fs_call::rename, name, 0};
+  }
   virtual fs_status remove(const std::filesystem::path& path) = 0;
   // Brings the names in `folder` (empty: the current one) to the disk: a name created,
   // removed or renamed there before the call stays after a power cut. Where the system

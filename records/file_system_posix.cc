@@ -11,7 +11,6 @@
 
 #include <fcntl.h>
 #include <locale.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -114,11 +113,27 @@ class posix_file final : public fs_file {
     if (::fstat(fd_, &status) != 0) return error_of(fs_call::info, path_);
     return info_of(status);
   }
+  // A record lock of the open file description (not of the process, which any close of
+  // the file would drop) over the whole file, from its first byte on whatever its length:
+  // the range Windows programs lock, which Wine and file servers map to these locks. A
+  // file open for reading alone takes the shared lock where the exclusive one is asked,
+  // one open for writing alone the exclusive one, as those are all they can hold.
   fs_status lock(lock_kind kind, lock_wait wait) override {
-    const int how = (kind == lock_kind::shared ? LOCK_SH : LOCK_EX) |
-                    (wait == lock_wait::try_once ? LOCK_NB : 0);
+    const int access = ::fcntl(fd_, F_GETFL);
+    if (access < 0) return error_of(fs_call::lock, path_);
+    struct flock range {};
+    range.l_type = kind == lock_kind::shared ? F_RDLCK : F_WRLCK;
+    if ((access & O_ACCMODE) == O_RDONLY) range.l_type = F_RDLCK;
+    if ((access & O_ACCMODE) == O_WRONLY) range.l_type = F_WRLCK;
+    range.l_whence = SEEK_SET;
+    range.l_start = 0;
+    range.l_len = 0;  // to the end, however far it grows
     // A wait that a signal interrupts fails: the caller decides whether to wait again.
-    return status_of(::flock(fd_, how), fs_call::lock, path_);
+    if (wait == lock_wait::wait)
+      return status_of(::fcntl(fd_, F_OFD_SETLKW, &range), fs_call::lock, path_);
+    if (::fcntl(fd_, F_OFD_SETLK, &range) == 0) return {};
+    // A lock held elsewhere: EAGAIN or EACCES.
+    return error_of(fs_call::lock, path_, errno == EACCES ? EWOULDBLOCK : errno);
   }
   fs_status cut(std::uint64_t length) override {
     return status_of(::ftruncate(fd_, static_cast<off_t>(length)), fs_call::cut, path_);
@@ -240,6 +255,11 @@ class posix_file_system final : public file_system {
     if (::link(from.c_str(), to.c_str()) != 0) return error_of(fs_call::rename, to);
     ::unlink(from.c_str());
     return {};
+  }
+
+  fs_status link(const std::filesystem::path& existing,
+                 const std::filesystem::path& name) override {
+    return status_of(::link(existing.c_str(), name.c_str()), fs_call::rename, name);
   }
 
   fs_status remove(const std::filesystem::path& path) override {

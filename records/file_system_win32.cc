@@ -105,14 +105,6 @@ handle_owner open_handle(const std::filesystem::path& path, DWORD access, DWORD 
   return handle_owner(handle == INVALID_HANDLE_VALUE ? nullptr : handle);
 }
 
-// `path` from the drive on, parted by backslashes: Wine's ReplaceFileW refuses a name
-// without a folder before it, or parted by slashes.
-std::filesystem::path full_name(const std::filesystem::path& path) {
-  std::error_code error;
-  std::filesystem::path full = std::filesystem::absolute(path, error);
-  return error ? path : full.make_preferred();
-}
-
 OVERLAPPED at_offset(std::uint64_t offset) {
   OVERLAPPED at{};
   at.Offset = static_cast<DWORD>(offset);
@@ -341,45 +333,33 @@ class win32_file_system final : public file_system {
     return {};
   }
 
-  // Replacing a file, ReplaceFileW keeps its attributes; it is tried only once no other
-  // program holds that file without delete sharing, as a failed ReplaceFileW may leave a
-  // file of its own behind (Wine's does). It has no write-through of its own: the file
-  // is flushed after it, as MOVEFILE_WRITE_THROUGH flushes a move.
+  // MoveFileExW: one step that replaces the file at `to` or fails, and is on the disk when
+  // it returns. Tried again while another program holds that file open (Windows replaces
+  // no open file) or is deleting it.
   fs_status rename(const std::filesystem::path& from, const std::filesystem::path& to,
                    rename_mode mode) override {
-    bool replaced = false;
-    for (int attempt = 1;; ++attempt) {
-      const DWORD error = move(from, to, mode, replaced);
-      if (error == 0) break;
+    const DWORD how =
+        MOVEFILE_WRITE_THROUGH | (mode == rename_mode::replacing ? MOVEFILE_REPLACE_EXISTING : 0);
+    for (int attempt = 1; !MoveFileExW(from.c_str(), to.c_str(), how); ++attempt) {
+      const DWORD error = GetLastError();
       if (!try_again(error, attempt)) return failure(fs_call::rename, to, error);
-    }
-    if (replaced) {
-      handle_owner moved(open_handle(to, GENERIC_WRITE, OPEN_EXISTING));
-      if (moved) FlushFileBuffers(moved.get());
     }
     return {};
   }
 
-  // ReplaceFileW where `to` is there and is to be replaced (`replaced` says so), else
-  // MoveFileExW; the error that stopped it, or 0.
-  static DWORD move(const std::filesystem::path& from, const std::filesystem::path& to,
-                    rename_mode mode, bool& replaced) {
-    replaced = false;
-    const bool there = GetFileAttributesW(to.c_str()) != INVALID_FILE_ATTRIBUTES;
-    if (mode == rename_mode::replacing && there) {
-      handle_owner probe(open_handle(to, GENERIC_READ | DELETE, OPEN_EXISTING));
-      if (!probe) return GetLastError();
-      probe.reset();
-      if (!ReplaceFileW(full_name(to).c_str(), full_name(from).c_str(), nullptr,
-                        REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
-        return GetLastError();
-      }
-      replaced = true;
-      return 0;
+  bool replaces_open_files() override { return false; }
+
+  // Made only once no other program holds the file without sharing its deletion, which
+  // would keep the new name from going again (tried again as a rename is).
+  fs_status link(const std::filesystem::path& existing,
+                 const std::filesystem::path& name) override {
+    for (int attempt = 1;; ++attempt) {
+      if (handle_owner probe{open_handle(existing, DELETE, OPEN_EXISTING)}) break;
+      const DWORD error = GetLastError();
+      if (!try_again(error, attempt)) return failure(fs_call::rename, existing, error);
     }
-    const DWORD how =
-        MOVEFILE_WRITE_THROUGH | (mode == rename_mode::replacing ? MOVEFILE_REPLACE_EXISTING : 0);
-    return MoveFileExW(from.c_str(), to.c_str(), how) ? 0 : GetLastError();
+    return status_of(CreateHardLinkW(name.c_str(), existing.c_str(), nullptr), fs_call::rename,
+                     name);
   }
 
   // A file that this process holds open is removed when its last handle is closed; its

@@ -35,11 +35,12 @@ using support::memory_file_system;
 constexpr std::uint64_t kMost = std::numeric_limits<std::uint64_t>::max();
 
 TEST(AppendJournalFormat, ReadsBackWhatItWrites) {
-  for (const journal_entry entry : {journal_entry{0, 0, 0}, journal_entry{2049, 131077, 1234567},
-                                    journal_entry{kMost, kMost, kMost}}) {
+  for (const journal_entry entry :
+       {journal_entry{0, 0, 0, 0}, journal_entry{131077, 1234567, 64, 0x0123456789abcdef},
+        journal_entry{kMost, kMost, 64, kMost}}) {
     const std::string bytes = journal_encode(entry);
     EXPECT_LE(bytes.size(), 128u);
-    EXPECT_TRUE(bytes.starts_with("append-journal 1 ")) << bytes;
+    EXPECT_TRUE(bytes.starts_with("append-journal 2 ")) << bytes;
     EXPECT_TRUE(bytes.ends_with("\n")) << bytes;
     EXPECT_EQ(journal_decode(bytes), entry) << bytes;
   }
@@ -52,7 +53,7 @@ TEST(AppendJournalFormat, NamesTheJournalAfterTheFile) {
 
 // Every prefix of a journal is torn, and every change of one byte is caught.
 TEST(AppendJournalFormat, RefusesTornAndAlteredJournals) {
-  const std::string bytes = journal_encode({2049, 131077, 1234567});
+  const std::string bytes = journal_encode({131077, 1234567, 64, 0x0123456789abcdef});
   for (std::size_t size = 0; size < bytes.size(); ++size) {
     EXPECT_EQ(journal_decode(bytes.substr(0, size)), std::nullopt) << size << " bytes";
   }
@@ -67,14 +68,16 @@ TEST(AppendJournalFormat, RefusesTornAndAlteredJournals) {
 }
 
 TEST(AppendJournalFormat, RefusesWhatItDoesNotWrite) {
-  const std::string good = journal_encode({1, 2, 3});
+  const std::string good = journal_encode({1, 2, 2, 3});
   const std::string cases[] = {
-      good + "x",                                                      // bytes behind it
-      good + good,                                                     // two journals
-      "append-journal 2" + good.substr(16),                            // another version
-      "append-journal 1 01 2 3 " + good.substr(good.size() - 17),      // a leading zero
-      "append-journal 1 +1 2 3 " + good.substr(good.size() - 17),      // a sign
-      "append-journal 1 1 2 18446744073709551616 0000000000000000\n",  // beyond 64 bits
+      good + "x",                                                  // bytes behind it
+      good + good,                                                 // two journals
+      "append-journal 1" + good.substr(16),                        // another version
+      "append-journal 2 01 2 2 " + good.substr(good.size() - 34),  // a leading zero
+      "append-journal 2 +1 2 2 " + good.substr(good.size() - 34),  // a sign
+      "append-journal 2 1 18446744073709551616 0 " + good.substr(good.size() - 34),  // 65 bits
+      "append-journal 2 1 2 3 " + good.substr(good.size() - 34),    // a tail past the start
+      "append-journal 2 1 99 65 " + good.substr(good.size() - 34),  // a tail of 65 bytes
       std::string(200, ' '),
       "",
   };
@@ -337,8 +340,8 @@ TEST(AppendJournal, OnlyTheJournalOfThisFileByItsOwnerOrThisUserCutsIt) {
       disk.put(kFile, old + part);
       fs_result<fs_info> file = disk.info(kFile);
       ASSERT_TRUE(file);
-      const std::string journal = journal_encode(
-          {file->identity.device, file->identity.inode + c.inode_offset, old.size()});
+      const std::string journal =
+          journal_encode(journal_entry_of(file->identity.inode + c.inode_offset, old));
       disk.put(kJournal, journal);
       planted_file_system files(disk, c.owner, c.link);
       if (next == next_program::appender) {
@@ -372,6 +375,69 @@ TEST(AppendJournal, OnlyTheJournalOfThisFileByItsOwnerOrThisUserCutsIt) {
   }
 }
 
+// A journal left by a kill, then what happened to the disk and the file before the next
+// program: the journal is taken for the file only while it certainly is the very file it
+// was written for, whatever device number the disk has now and whatever file has since
+// been given the freed inode.
+TEST(AppendJournal, TakesItsFileByInodeAndTheBytesBeforeTheBatch) {
+  const std::string old = lines_of(kOld);
+  const std::string part = lines_of(kBatch).substr(0, 100);
+  const std::string mended = lines_of(kOne) + lines_of(kBatch);  // as an editor leaves it
+  struct identity_case {
+    const char* what;
+    void (*since)(memory_file_system& disk, const std::string& mended);
+    bool honoured;
+  };
+  const identity_case cases[] = {
+      {"nothing since", [](memory_file_system&, const std::string&) {}, true},
+      {"a remount under another device number",
+       [](memory_file_system& disk, const std::string&) { disk.set_device(2049); }, true},
+      {"mended twice by a rename over it, the second file given the freed inode",
+       [](memory_file_system& disk, const std::string& content) {
+         disk.put(kFile, content);
+         disk.put(kFile, content);
+       },
+       false},
+      {"rewritten in place, the same inode with other bytes before the recorded length",
+       [](memory_file_system& disk, const std::string& content) {
+         fs_result<std::unique_ptr<fs_file>> file = disk.open(kFile, open_mode::overwrite);
+         ASSERT_TRUE(file);
+         ASSERT_TRUE((*file)->write(content));
+       },
+       false},
+  };
+  for (const identity_case& c : cases) {
+    for (next_program next : {next_program::appender, next_program::loader}) {
+      SCOPED_TRACE(std::string(c.what) +
+                   (next == next_program::appender ? ", appending" : ", loading"));
+      memory_file_system disk;
+      disk.reuse_inodes();
+      disk.put(kFile, old + part);
+      fs_result<fs_info> file = disk.info(kFile);
+      ASSERT_TRUE(file);
+      const std::uint64_t inode = file->identity.inode;
+      const std::string journal = journal_encode(journal_entry_of(inode, old));
+      disk.put(kJournal, journal);
+      c.since(disk, mended);
+      const std::string before = c.honoured ? old + part : mended;
+      if (!c.honoured) {
+        ASSERT_EQ(disk.content(kFile), mended);
+        ASSERT_EQ(disk.info(kFile)->identity.inode, inode);
+      }
+      if (next == next_program::appender) {
+        EXPECT_TRUE(student_write(list_of(kOne), ".", disk));
+        EXPECT_EQ(disk.content(kFile), (c.honoured ? old : before) + lines_of(kOne));
+      } else {
+        loaded_records loaded = student_load(".", disk);
+        EXPECT_EQ(records_of(loaded.list),
+                  c.honoured ? as_loaded(kOld) : as_loaded(joined(kOne, kBatch)));
+        EXPECT_EQ(disk.content(kFile), c.honoured ? old : before);
+      }
+      EXPECT_EQ(disk.content(kJournal).has_value(), !c.honoured);
+    }
+  }
+}
+
 // A program that may not write the file cannot finish the append: it reads only up to
 // where the batch began, and leaves file and journal for one that may.
 TEST(AppendJournal, ReaderThatMayNotWriteReadsUpToTheRecordedLength) {
@@ -381,8 +447,7 @@ TEST(AppendJournal, ReaderThatMayNotWriteReadsUpToTheRecordedLength) {
   disk.put(kFile, old + part);
   fs_result<fs_info> file = disk.info(kFile);
   ASSERT_TRUE(file);
-  const std::string journal =
-      journal_encode({file->identity.device, file->identity.inode, old.size()});
+  const std::string journal = journal_encode(journal_entry_of(file->identity.inode, old));
   disk.put(kJournal, journal);
   disk.set_read_only(kFile, true);
   loaded_records loaded = student_load(".", disk);
@@ -406,8 +471,7 @@ TEST(AppendJournal, TornJournalIsRemovedAndCutsNothing) {
   disk.put(kFile, old);
   fs_result<fs_info> file = disk.info(kFile);
   ASSERT_TRUE(file);
-  disk.put(kJournal,
-           journal_encode({file->identity.device, file->identity.inode, 0}).substr(0, 30));
+  disk.put(kJournal, journal_encode(journal_entry_of(file->identity.inode, "")).substr(0, 30));
   EXPECT_TRUE(student_write(list_of(kOne), ".", disk));
   EXPECT_EQ(disk.content(kFile), old + lines_of(kOne));
   EXPECT_EQ(disk.names("."), std::vector<std::string>{"student.txt"});
@@ -417,7 +481,7 @@ TEST(AppendJournal, TornJournalIsRemovedAndCutsNothing) {
 // name, which could take the old one's identity too and be cut by it.
 TEST(AppendJournal, JournalOfAFileGoneIsRemovedBeforeANewFileTakesItsName) {
   memory_file_system disk;
-  disk.put(kJournal, journal_encode({1, 1, 0}));
+  disk.put(kJournal, journal_encode({1, 0, 0, 0}));
   const std::vector<student10> records = {make10(9, "c9", "New", 8, 0, 9, 0)};
   EXPECT_TRUE(student_file(list_of(records), ".", nullptr, disk));
   EXPECT_EQ(disk.names("."), std::vector<std::string>{"student.txt"});

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "console/failure_report.h"
 #include "records/byte_stream.h"
 #include "records/fields.h"
 #include "records/file_system.h"
@@ -571,6 +572,13 @@ TEST(ConsoleReasons, FailedOutputIsToldWithTheSystemsWords) {
   const std::string words = fs_error_message(fs_error{fs_errc::other, fs_call::write, {}, 28});
   EXPECT_EQ(errors.bytes(), gbk("kettrel20: 标准输出: 写入失败：") + words + "\n");
   EXPECT_FALSE(words.empty());
+}
+
+// A replacement that could not leave the records in the file says which file holds them.
+TEST(FailureLine, NamesTheFileThatKeepsTheRecords) {
+  const fs_error error{fs_errc::kept_aside, fs_call::rename, "d/student.txt.AbC123", 0};
+  EXPECT_EQ(failure_line("kettrel10", "student.txt", error),
+            gbk("kettrel10: student.txt: 替换失败，记录保存在student.txt.AbC123\n"));
 }
 
 }  // namespace

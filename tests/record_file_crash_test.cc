@@ -5,6 +5,7 @@
 // writer reported saved is there, and nothing else is left in the folder.
 #include "records/record_file.h"
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -106,6 +107,7 @@ const fault kFaults[] = {
     fault::short_write_then_no_space,
     fault::power_cut_lose_unsynced,
     fault::power_cut_keep_half,
+    fault::rename_loses_target,
 };
 
 std::string shown(const std::optional<std::string>& content) {
@@ -123,13 +125,25 @@ struct outcome {
   bool saved = false;
   std::optional<std::string> content;
   std::vector<std::string> names;
+  // Where a failed replacement said the records are kept, and what that file holds.
+  std::optional<std::string> kept_name;
+  std::optional<std::string> kept_content;
 };
 
 // What is wrong with what the case left, or nothing.
 std::optional<std::string> judge(const outcome& seen) {
   const operation& op = *seen.op;
-  const std::vector<std::string> expected =
+  std::vector<std::string> expected =
       seen.content ? std::vector<std::string>{kRecordFileName} : std::vector<std::string>{};
+  // A file that the error names (one kept aside, or one that could not be removed) stays,
+  // until a power cut takes its name away; it holds the old content or the new.
+  if (seen.kept_content) {
+    expected.push_back(*seen.kept_name);
+    std::sort(expected.begin(), expected.end());
+    if (seen.kept_content != op.old_content && seen.kept_content != op.new_content) {
+      return "the file kept aside holds " + shown(seen.kept_content);
+    }
+  }
   if (seen.names != expected) {
     std::string left;
     for (const std::string& name : seen.names) left += " " + name;
@@ -145,6 +159,8 @@ std::optional<std::string> judge(const outcome& seen) {
     return "reported saved, but the file holds " + shown(seen.content);
   }
   if (seen.content == op.old_content || is_new) return std::nullopt;
+  // The name lost, the records are in the file kept aside.
+  if (!seen.content && seen.kept_content) return std::nullopt;
   // An empty file holds no records, as no file does.
   if (!op.old_content && seen.content == "") return std::nullopt;
   return "the file holds " + shown(seen.content);
@@ -166,9 +182,11 @@ std::string power_cut_name(power_loss how) {
 // Runs the operation with `what` at call `position` (none: no fault) and judges what it
 // left; then, where the fault was no power cut, cuts the power in the mode `after` and
 // judges that.
-void run_case(const operation& op, int position, std::optional<fault> what, power_loss after,
-              const std::vector<support::logged_call>& clean_calls, verdicts& judged) {
+void run_case(const operation& op, bool windows, int position, std::optional<fault> what,
+              power_loss after, const std::vector<support::logged_call>& clean_calls,
+              verdicts& judged) {
   memory_file_system disk;
+  if (windows) disk.refuse_replacing_open_files();
   disk.make_folder(kDir);
   if (op.old_content) disk.put(kFile, *op.old_content);
   faulty_file_system files(disk);
@@ -177,10 +195,15 @@ void run_case(const operation& op, int position, std::optional<fault> what, powe
     if (what) files.fail_at(position, *what);
   });
 
-  std::string name = std::string(op.name) + ": ";
+  std::string name = std::string(op.name) + (windows ? ", renaming as Windows: " : ": ");
   outcome seen;
   seen.op = &op;
   seen.saved = status.ok();
+  std::optional<fs::path> kept;
+  if (!status && (status.error().kind == fs_errc::kept_aside ||
+                  (status.error().call == fs_call::remove && status.error().path != kFile))) {
+    kept = status.error().path;
+  }
   if (what) {
     const support::logged_call& call = clean_calls[position - 1];
     name += support::fault_name(*what) + " at call " + std::to_string(position) + " (" +
@@ -196,6 +219,10 @@ void run_case(const operation& op, int position, std::optional<fault> what, powe
   const auto look = [&] {
     seen.content = disk.content(kFile);
     seen.names = disk.names(kDir);
+    if (kept) {
+      seen.kept_name = kept->filename().string();
+      seen.kept_content = disk.content(*kept);
+    }
   };
   // After a power cut, the file as the next program finds it: its load first finishes an
   // append that the power cut short, and changes nothing else.
@@ -224,29 +251,49 @@ bool is_power_cut(fault what) {
 
 TEST(RecordFileCrash, EveryFaultAtEveryCallLeavesTheFileOldOrNewWhole) {
   verdicts judged;
-  for (const operation& op : kOperations) {
-    memory_file_system clean_disk;
-    clean_disk.make_folder(kDir);
-    if (op.old_content) clean_disk.put(kFile, *op.old_content);
-    faulty_file_system clean(clean_disk);
-    ASSERT_TRUE(op.run(clean, [&] { clean.clear(); })) << op.name;
-    ASSERT_EQ(clean_disk.content(kFile), op.new_content) << op.name;
-    const std::vector<support::logged_call> calls = clean.calls();
+  for (const bool windows : {false, true})
+    for (const operation& op : kOperations) {
+      memory_file_system clean_disk;
+      if (windows) clean_disk.refuse_replacing_open_files();
+      clean_disk.make_folder(kDir);
+      if (op.old_content) clean_disk.put(kFile, *op.old_content);
+      faulty_file_system clean(clean_disk);
+      ASSERT_TRUE(op.run(clean, [&] { clean.clear(); })) << op.name;
+      ASSERT_EQ(clean_disk.content(kFile), op.new_content) << op.name;
+      const std::vector<support::logged_call> calls = clean.calls();
 
-    for (power_loss after : {power_loss::lose_unsynced, power_loss::keep_half}) {
-      run_case(op, 0, std::nullopt, after, calls, judged);
-      for (int position = 1; position <= static_cast<int>(calls.size()); ++position) {
-        for (fault what : kFaults) {
-          if (!support::fault_fits(what, calls[position - 1].call)) continue;
-          if (is_power_cut(what) && after != power_loss::lose_unsynced) continue;  // once
-          run_case(op, position, what, after, calls, judged);
+      for (power_loss after : {power_loss::lose_unsynced, power_loss::keep_half}) {
+        run_case(op, windows, 0, std::nullopt, after, calls, judged);
+        for (int position = 1; position <= static_cast<int>(calls.size()); ++position) {
+          for (fault what : kFaults) {
+            if (!support::fault_fits(what, calls[position - 1].call)) continue;
+            if (is_power_cut(what) && after != power_loss::lose_unsynced) continue;  // once
+            run_case(op, windows, position, what, after, calls, judged);
+          }
         }
       }
     }
-  }
   std::string report;
   for (const std::string& failure : judged.failures) report += failure + "\n";
   EXPECT_TRUE(judged.failures.empty()) << judged.failures.size() << " cases failed:\n" << report;
+}
+
+// Where renames replace no open file (Windows), the replacement lets the old file go
+// before its rename: a batch appended in that moment is added to the new content, and
+// the old file's second name goes again.
+TEST(RecordFileCrash, BatchAppendedWhileTheOldFileIsLetGoFollowsTheNewContent) {
+  memory_file_system disk;
+  disk.refuse_replacing_open_files();
+  disk.make_folder(kDir);
+  disk.put(kFile, kOld10);
+  faulty_file_system files(disk);
+  // The first rename is the second name's link, the second the new file's rename.
+  files.before(fs_call::rename, 2, [&] {
+    EXPECT_TRUE(student_write(list_of<student>({make(5, 5, "Mid", 5, 5, 5, 5)}), kDir, disk));
+  });
+  EXPECT_TRUE(replace(files, [] {}));
+  EXPECT_EQ(disk.content(kFile), kNew10 + "5 5 Mid 5 5 5 5\n");
+  EXPECT_EQ(disk.names(kDir), std::vector<std::string>{kRecordFileName});
 }
 
 }  // namespace

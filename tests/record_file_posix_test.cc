@@ -11,7 +11,6 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -137,7 +136,10 @@ TEST_F(RecordFile, LoadWaitsForAWriterThatHoldsTheLock) {
   write_content(whole.substr(0, half));
   int writer = ::open(file().c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
   ASSERT_GE(writer, 0);
-  ASSERT_EQ(::flock(writer, LOCK_EX), 0);
+  struct flock range {};
+  range.l_type = F_WRLCK;
+  range.l_whence = SEEK_SET;
+  ASSERT_EQ(::fcntl(writer, F_OFD_SETLKW, &range), 0);
   std::future<std::vector<student10>> loaded =
       std::async(std::launch::async, [this] { return load(); });
   // The load waits for the lock before the rest is written. The lock table is read in

@@ -9,6 +9,7 @@ namespace support {
 namespace fs = std::filesystem;
 
 bool fault_fits(fault what, fs_call call) {
+  if (what == fault::rename_loses_target) return call == fs_call::rename;
   return call == fs_call::write ||
          (what != fault::short_write && what != fault::short_write_then_no_space);
 }
@@ -24,6 +25,7 @@ std::string fault_name(fault what) {
     case fault::short_write_then_no_space: return "a short write, then ENOSPC";
     case fault::power_cut_lose_unsynced: return "a power cut losing the unsynced bytes";
     case fault::power_cut_keep_half: return "a power cut keeping half the unsynced bytes";
+    case fault::rename_loses_target: return "a rename that loses its target";
   }
   return "?";
 }
@@ -132,8 +134,17 @@ int faulty_file_system::count(fs_call call) const {
                                         [call](const logged_call& c) { return c.call == call; }));
 }
 
+void faulty_file_system::before(fs_call call, int nth, std::function<void()> action) {
+  interlude_ = planned{call, nth, fault::io_error};
+  interlude_action_ = std::move(action);
+}
+
 faulty_file_system::verdict faulty_file_system::enter(fs_call call, const fs::path& path) {
   calls_.push_back({call, path});
+  if (interlude_ && *interlude_->call == call && count(call) == interlude_->nth) {
+    interlude_.reset();
+    std::exchange(interlude_action_, nullptr)();
+  }
   const auto failure = [&](fs_errc kind, int code) {
     return verdict{fs_error{kind, call, path, code}, false};
   };
@@ -158,6 +169,7 @@ faulty_file_system::verdict faulty_file_system::enter(fs_call call, const fs::pa
     case fault::access_denied: return failure(fs_errc::access_denied, EACCES);
     case fault::short_write_then_no_space: next_write_full_ = true; [[fallthrough]];
     case fault::short_write: return {std::nullopt, true};
+    case fault::rename_loses_target: lose_target_ = true; return failure(fs_errc::other, EIO);
     case fault::power_cut_lose_unsynced:
     case fault::power_cut_keep_half:
       disk_.cut_power(what == fault::power_cut_keep_half ? power_loss::keep_half
@@ -205,8 +217,20 @@ fs_status faulty_file_system::may_write(const fs::path& path) {
 }
 
 fs_status faulty_file_system::rename(const fs::path& from, const fs::path& to, rename_mode mode) {
-  if (verdict said = enter(fs_call::rename, from); said.error) return *said.error;
+  if (verdict said = enter(fs_call::rename, from); said.error) {
+    if (std::exchange(lose_target_, false)) (void)disk_.remove(to);
+    return *said.error;
+  }
   return disk_.rename(from, to, mode);
+}
+
+// Logged as a rename: it is one step of a replacement's move.
+fs_status faulty_file_system::link(const fs::path& existing, const fs::path& name) {
+  if (verdict said = enter(fs_call::rename, name); said.error) {
+    lose_target_ = false;
+    return *said.error;
+  }
+  return disk_.link(existing, name);
 }
 
 fs_status faulty_file_system::remove(const fs::path& path) {

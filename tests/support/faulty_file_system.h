@@ -9,6 +9,7 @@
 #define TESTS_SUPPORT_FAULTY_FILE_SYSTEM_H_
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,9 +30,12 @@ enum class fault {
   short_write_then_no_space,  // so, and the next write fails with ENOSPC
   power_cut_lose_unsynced,    // the power goes; see power_loss
   power_cut_keep_half,
+  rename_loses_target,  // a rename fails once the file it was to replace is gone, as a
+                        // replacement made of two moves (Windows' ReplaceFileW) may
 };
 
-// Whether `what` can strike a call of `call`: the short writes only strike writes.
+// Whether `what` can strike a call of `call`: the short writes only strike writes, the
+// lost target only renames.
 bool fault_fits(fault what, fs_call call);
 std::string fault_name(fault what);
 std::string call_name(fs_call call);
@@ -49,6 +53,9 @@ class faulty_file_system final : public file_system {
   void fail(fs_call call, int nth, fault what);
   // Fails the call at `position` (from 1), counting all calls since the last clear().
   void fail_at(int position, fault what);
+  // Runs `action` when the `nth` call of `call` comes, before the call itself: another
+  // program's work between two calls of this one.
+  void before(fs_call call, int nth, std::function<void()> action);
   // Empties the log and drops the fault not yet struck: the count starts again.
   void clear();
   // The power comes back after a cut: calls work again, over what the disk kept.
@@ -68,6 +75,8 @@ class faulty_file_system final : public file_system {
   fs_status may_write(const std::filesystem::path& path) override;
   fs_status rename(const std::filesystem::path& from, const std::filesystem::path& to,
                    rename_mode mode) override;
+  bool replaces_open_files() override { return disk_.replaces_open_files(); }
+  fs_status link(const std::filesystem::path& existing, const std::filesystem::path& name) override;
   fs_status remove(const std::filesystem::path& path) override;
   fs_status sync_folder(const std::filesystem::path& folder) override;
 
@@ -90,9 +99,12 @@ class faulty_file_system final : public file_system {
   memory_file_system& disk_;
   std::vector<logged_call> calls_;
   std::optional<planned> plan_;
+  std::optional<planned> interlude_;
+  std::function<void()> interlude_action_;
   bool struck_ = false;
   bool powered_ = true;
   bool next_write_full_ = false;  // after a short write that a full disk follows
+  bool lose_target_ = false;      // the rename that fails takes its target away
 };
 
 }  // namespace support

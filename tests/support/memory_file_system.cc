@@ -20,6 +20,7 @@ struct memory_file_system::inode {
     std::string bytes;
   };
   std::uint64_t number = 0;
+  const std::uint64_t* device = nullptr;  // the file system's, which a remount changes
   std::string content;
   std::string durable;
   std::vector<change> unsynced;
@@ -27,6 +28,8 @@ struct memory_file_system::inode {
   bool read_only = false;
   std::uint64_t exclusive = 0;     // the open file that holds it so, 0 for none
   std::set<std::uint64_t> shared;  // the open files that hold it shared
+  int opened = 0;                  // its open files in the session `opened_in`
+  std::uint64_t opened_in = 0;
 
   static void apply(std::string& content, const change& step) {
     if (step.cut) {
@@ -62,7 +65,7 @@ struct memory_file_system::inode {
   fs_info describe() const {
     fs_info info;
     info.what = fs_info::kind::regular;
-    info.identity = {1, number, content.size(), modified, 0};
+    info.identity = {*device, number, content.size(), modified, 0};
     return info;
   }
   void release(std::uint64_t file) {
@@ -184,7 +187,9 @@ class memory_file_system::open_file final : public fs_file {
   void let_go() {
     if (closed_) return;
     closed_ = true;
-    if (--open_->handles == 0) open_->node->release(open_->id);
+    if (--open_->handles > 0) return;
+    open_->node->release(open_->id);
+    if (open_->node->opened_in == open_->session) --open_->node->opened;
   }
 
   memory_file_system& files_;
@@ -211,7 +216,19 @@ std::shared_ptr<memory_file_system::inode> memory_file_system::file_at(const fs:
 std::shared_ptr<memory_file_system::inode> memory_file_system::new_inode() {
   auto node = std::make_shared<inode>();
   node->number = next_inode_++;
+  if (reuse_inodes_) {
+    // The lowest number that no name and no open file holds any longer, as a disk gives.
+    for (auto& [number, issued] : issued_) {
+      if (issued.expired()) {
+        node->number = number;
+        --next_inode_;
+        break;
+      }
+    }
+  }
+  node->device = &device_;
   node->modified = ++clock_;
+  issued_[node->number] = node;
   return node;
 }
 
@@ -225,6 +242,12 @@ std::unique_ptr<fs_file> memory_file_system::open_inode(std::shared_ptr<inode> n
   description->readable = mode != open_mode::append_only && mode != open_mode::overwrite;
   description->writable = mode != open_mode::read;
   description->at_end = mode != open_mode::overwrite;
+  inode& opened = *description->node;
+  if (opened.opened_in != session_) {
+    opened.opened = 0;
+    opened.opened_in = session_;
+  }
+  ++opened.opened;
   return std::make_unique<open_file>(*this, std::move(description));
 }
 
@@ -296,8 +319,23 @@ fs_status memory_file_system::rename(const fs::path& from, const fs::path& to, r
   if (replaced && mode == rename_mode::not_replacing) {
     return error(fs_errc::exists, fs_call::rename, to, EEXIST);
   }
+  if (replaced && !replaces_open_ && replaced->opened_in == session_ && replaced->opened > 0) {
+    return error(fs_errc::access_denied, fs_call::rename, to, EACCES);
+  }
   source.in->names.erase(source.name);
   target.in->names[target.name] = std::move(node);
+  return {};
+}
+
+fs_status memory_file_system::link(const fs::path& existing, const fs::path& name) {
+  std::shared_ptr<inode> node = file_at(existing);
+  place at = find(name);
+  if (!node || at.in == nullptr)
+    return error(fs_errc::not_found, fs_call::rename, existing, ENOENT);
+  if (file_at(name) || folders_.count(folder_key(name)) != 0) {
+    return error(fs_errc::exists, fs_call::rename, name, EEXIST);
+  }
+  at.in->names[at.name] = std::move(node);
   return {};
 }
 

@@ -46,8 +46,13 @@ class memory_file_system final : public file_system {
   fs_status may_write(const std::filesystem::path& path) override;
   fs_status rename(const std::filesystem::path& from, const std::filesystem::path& to,
                    rename_mode mode) override;
+  bool replaces_open_files() override { return replaces_open_; }
+  fs_status link(const std::filesystem::path& existing, const std::filesystem::path& name) override;
   fs_status remove(const std::filesystem::path& path) override;
   fs_status sync_folder(const std::filesystem::path& folder) override;
+
+  // Renames as Windows does, refusing to replace a file while it is open.
+  void refuse_replacing_open_files() { replaces_open_ = false; }
 
   // What a test lays out and looks at, beside the interface. A folder and a file put are
   // durable at once.
@@ -58,6 +63,13 @@ class memory_file_system final : public file_system {
   std::optional<std::string> content(const std::filesystem::path& path) const;
   // The names in `folder` now, sorted.
   std::vector<std::string> names(const std::filesystem::path& folder) const;
+
+  // The device number that every file reports, as a remount under another number changes
+  // it (1 at first).
+  void set_device(std::uint64_t device) { device_ = device; }
+  // From now on a new file takes the lowest inode number that no name and no open file
+  // holds any longer, as a disk reuses a freed inode; else every file gets a new one.
+  void reuse_inodes() { reuse_inodes_ = true; }
 
   // The power goes and comes back: every file holds what its last sync made durable and
   // as much of the rest as `how` says, every folder the names its last sync left, and the
@@ -84,10 +96,14 @@ class memory_file_system final : public file_system {
 
   std::map<std::string, folder> folders_;  // by the folder's path in generic form
   std::uint64_t next_inode_ = 1;
+  std::map<std::uint64_t, std::weak_ptr<inode>> issued_;  // by number
+  std::uint64_t device_ = 1;
+  bool reuse_inodes_ = false;
   std::uint64_t next_temporary_ = 1;
   std::uint64_t next_file_ = 1;
   std::int64_t clock_ = 1;     // the modification time: a tick for every change
   std::uint64_t session_ = 1;  // a power cut begins a new one
+  bool replaces_open_ = true;
 };
 
 }  // namespace support
