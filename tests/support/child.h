@@ -198,6 +198,10 @@ class child {
   enum class input_wait { yes, no, unknown };
   input_wait waits_for_input() const;
 
+  // Whether it is stopped in a write to `file` (a FIFO nobody reads, say): `unknown`
+  // where the platform cannot tell.
+  input_wait waits_to_write(const std::filesystem::path& file) const;
+
   // Sends it the signal of this number (SIGTERM, SIGHUP, ...), as another process would.
   void send_signal(int number);
 
