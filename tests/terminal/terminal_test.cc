@@ -292,11 +292,12 @@ terminal_case ended_in_entry(version v, const ending_key& key) {
           key.status};
 }
 
-// An entry into a folder named "student.txt": "error!" and the reason line after it, with
-// the system's `words` (kettrel10 goes back to the menu, and leaving fails the same way).
-terminal_case entry_into_a_folder(version v, const session_kind& kind, const std::string& words) {
+// An entry into a folder named "student.txt": "error!" and the reason line after it, the
+// same for every program on every platform (kettrel10 goes back to the menu, and leaving
+// fails the same way).
+terminal_case entry_into_a_folder(version v, const session_kind& kind) {
   script s(kind);
-  const std::string reason = program_of(v) + ": student.txt: 不是普通文件" + words + "\n";
+  const std::string reason = program_of(v) + ": student.txt: 不是普通文件\n";
   s.choose(1).cleared();
   s.show(ask_no).type("7").show(ask_class).type(v == version::v10 ? "c3" : "3");
   s.show(ask_name).type("Li").show(ask_on).type("8 30").show(ask_off).type("10 15");
@@ -467,10 +468,10 @@ TEST_P(WineConsole, CtrlCInAnEntryKeepsTheCompletedRecord) {
   expect_on_console(c);
 }
 
-// "error!" and its reason line on the console, converted as the dialogue is; the system's
-// words are Wine's.
+// "error!" and its reason line on the console, converted as the dialogue is, in the words
+// of every platform: Windows refuses to open a folder as a file that may not be written.
 TEST_P(WineConsole, ReasonLineFollowsTheError) {
-  expect_on_console(entry_into_a_folder(GetParam(), session_kind{}, "：Access denied"));
+  expect_on_console(entry_into_a_folder(GetParam(), session_kind{}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, WineConsole,
@@ -497,18 +498,16 @@ std::string locale_name(const testing::TestParamInfo<std::string>& info) {
 
 // The reason line that follows "error!" shows on a terminal after the dialogue, in the
 // terminal's encoding as the dialogue is: UTF-8 where the locale is UTF-8, GBK in the C
-// locale; the system's own words among the Chinese are not garbled by the conversion.
+// locale.
 class TerminalReasonLine : public InEachLocale {};
 
 TEST_P(TerminalReasonLine, FollowsTheErrorInTheTerminalsEncoding) {
   session_kind kind = kind_;
   kind.mode = line_mode::cooked;
   // The appender opens the folder and the system refuses; kettrel10 opens it for reading
-  // and finds a folder itself.
-  const std::pair<version, std::string> programs[] = {{version::v30, "：Is a directory"},
-                                                      {version::v10, ""}};
-  for (const auto& [v, words] : programs) {
-    const terminal_case c = entry_into_a_folder(v, kind, words);
+  // and finds a folder itself: one line all the same.
+  for (version v : {version::v30, version::v10}) {
+    const terminal_case c = entry_into_a_folder(v, kind);
     SCOPED_TRACE(c.name);
     run_setup setup;
     setup.program = built_program(program_of(v));
