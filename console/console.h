@@ -78,6 +78,9 @@ class console {
   void report_out_of_memory() { report_line(out_of_memory_line_); }
   // That a write of the output failed, once one has.
   void report_output_failure();
+  // Writes the output so far, then `lines` (GBK, each with its line break) to the
+  // reasons' sink.
+  void report_line(std::string_view lines);
 
   // Prints `prompt` and reads one answer into each of `fields`, each a number or a text,
   // again and again until the group is read whole: io.ask(prompt, record.on_hour,
@@ -119,8 +122,6 @@ class console {
   };
 
   static void flush_before_block(void* self);
-  // Writes the output so far, then `line` to the reasons' sink.
-  void report_line(std::string_view line);
   // Reads the next answer into `value`, which is set only when the token fits it.
   enum class read_result { ok, unfit, end };
   read_result read(int32_t& value) {
