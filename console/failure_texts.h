@@ -78,6 +78,11 @@ inline constexpr std::string_view kOutOfMemory = "\xC4\xDA\xB4\xE6\xB2\xBB\xD7\x
 // 写入不完整
 inline constexpr std::string_view kShortWrite = "\xD0\xB4\xC8\xEB\xB2\xBB\xCD\xEA\xD5\xFB"sv;
 
+// After an interruption in an entry, on a line of its own after the program's name:
+// 输入的这条记录未保存
+inline constexpr std::string_view kRecordNotSaved =
+    "\xCA\xE4\xC8\xEB\xB5\xC4\xD5\xE2\xCC\xF5\xBC\xC7\xC2\xBC\xCE\xB4\xB1\xA3\xB4\xE6"sv;
+
 // The dialogue itself.
 // 标准输出
 inline constexpr std::string_view kStandardOutput = "\xB1\xEA\xD7\xBC\xCA\xE4\xB3\xF6"sv;

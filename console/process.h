@@ -27,6 +27,10 @@
 // Sets the process up as above; called once, before anything is read or written.
 void process_start();
 
+// Whether a hang-up, an interrupt or a request to terminate (Windows: any console event)
+// has ended the input. Safe to call at any time.
+bool process_interrupted();
+
 // The status to end with once the program's work is done: `status`, unless an interrupt
 // or a request to terminate came, which ends the program here as that signal asks.
 int process_end(int status);

@@ -17,19 +17,22 @@
 
 namespace {
 
-// Whether Ctrl-C or Ctrl-Break came.
+// Whether Ctrl-C or Ctrl-Break came; whether any event ended the input.
 std::atomic<bool> interrupted{false};
+std::atomic<bool> input_ended{false};
 
 BOOL WINAPI on_control(DWORD event) {
   switch (event) {
     case CTRL_C_EVENT:
     case CTRL_BREAK_EVENT:
       interrupted = true;
+      input_ended = true;
       standard_input_end();
       return TRUE;  // the program ends by itself, once it has left
     case CTRL_CLOSE_EVENT:
     case CTRL_LOGOFF_EVENT:
     case CTRL_SHUTDOWN_EVENT:
+      input_ended = true;
       standard_input_end();
       // Windows ends the program when the handler returns: it waits here for the program
       // to leave by itself, or for Windows to lose patience.
@@ -45,6 +48,8 @@ void process_start() {
   standard_input_watch();
   SetConsoleCtrlHandler(on_control, TRUE);
 }
+
+bool process_interrupted() { return input_ended; }
 
 int process_end(int status) {
   return interrupted ? static_cast<int>(STATUS_CONTROL_C_EXIT) : status;

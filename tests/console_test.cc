@@ -2,6 +2,7 @@
 // answers cut to their field, when output reaches the screen, clearing the screen, the
 // conversion for a UTF-8 terminal, and the reason lines on standard error.
 #include "console/console.h"
+#include "console/operations.h"
 
 #include <algorithm>
 #include <array>
@@ -571,6 +572,52 @@ TEST(ConsoleReasons, FailedOutputIsToldWithTheSystemsWords) {
   const std::string words = fs_error_message(fs_error{fs_errc::other, fs_call::write, {}, 28});
   EXPECT_EQ(errors.bytes(), gbk("kettrel20: 标准输出: 写入失败：") + words + "\n");
   EXPECT_FALSE(words.empty());
+}
+
+// An interruption that ends the input in an entry: on a terminal the output goes on from
+// a line of its own, and a record begun is said to be lost; the input's own end, and a
+// pipe, change nothing.
+TEST(ConsoleInterruption, BeginsALineAndTellsOfTheRecordBegun) {
+  struct outcome {
+    std::string shown, errors;
+    std::size_t records;
+  };
+  auto enter = [](std::string_view typed, bool interrupted, bool terminal) {
+    memory_source in(typed);
+    string_sink out;
+    string_sink errors;
+    console_options options;
+    options.terminal_output = terminal;
+    options.interrupted = interrupted ? +[] { return true; } : +[] { return false; };
+    console io(in, out, options, {&errors, "kettrel10"});
+    entered_batch<student10> batch = create_student<student10>(io);
+    io.flush();
+    return outcome{out.bytes(), errors.bytes(), batch.records.size()};
+  };
+  const std::string lost = gbk("kettrel10: 输入的这条记录未保存\n");
+  struct interruption_case {
+    const char* name;
+    const char* typed;
+    bool interrupted;
+    bool terminal;
+    const char* shown_after;  // after what the input's own end shows
+    std::string errors;
+    std::size_t records;
+  };
+  const interruption_case cases[] = {
+      {"record_begun", "7 c3", true, true, "\n", lost, 0},
+      {"record_begun_piped", "7 c3", true, false, "", lost, 0},
+      {"record_not_begun", "7 c3 Li 8 0 9 0 1", true, true, "\n", "", 1},
+      {"input_ended_in_a_record", "7 c3", false, true, "", "", 0},
+  };
+  for (const interruption_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const outcome ended = enter(c.typed, false, c.terminal);
+    const outcome got = enter(c.typed, c.interrupted, c.terminal);
+    EXPECT_EQ(got.shown, ended.shown + c.shown_after);
+    EXPECT_EQ(got.errors, c.errors);
+    EXPECT_EQ(got.records, c.records);
+  }
 }
 
 }  // namespace

@@ -136,6 +136,7 @@ struct terminal_case {
   // "student.txt" is a folder, which no program writes; standard error is on the
   // terminal too, after the output.
   bool record_folder = false;
+  std::string errors = {};  // standard error on its pipe, UTF-8 for its GBK bytes
 };
 
 const rec kZhang{1, "2", "张三", 8, 0, 9, 30};
@@ -266,6 +267,8 @@ terminal_case c_locale_bytes_unchanged(version v) {
 
 // A key that ends the input, typed inside an entry at the class of the second record:
 // the completed record is kept and written, then the program leaves as at choice 0.
+// After Ctrl-C the output goes on from a line of its own, and standard error says that
+// the record begun was not saved.
 struct ending_key {
   const char* name;
   const char* typed;
@@ -283,13 +286,17 @@ terminal_case ended_in_entry(version v, const ending_key& key) {
   s.show(ask_no).type("1").show(ask_class).type("2").show(ask_name).type("张三");
   s.show(ask_on).type("8 0").show(ask_off).type("9 30");
   s.show(ask_more).type("1").show(ask_no).type("8").show(ask_class).type_bytes(key.typed);
+  const bool interrupted = key.status != run_status(0);
+  if (interrupted) s.show("\n");
   s.show(entered).show(closing);
   return {program_of(v) + "_" + key.name + "_in_entry",
           v,
           kind,
           s.steps(),
           record_file(v, {kZhang}),
-          key.status};
+          key.status,
+          false,
+          interrupted ? program_of(v) + ": 输入的这条记录未保存\n" : ""};
 }
 
 // An entry into a folder named "student.txt": "error!" and the reason line after it, the
@@ -398,7 +405,7 @@ TEST_P(TerminalDialogue, ShowsStoresAndEndsExactly) {
   EXPECT_TRUE(got.output == want) << first_difference(got.output, want);
   EXPECT_EQ(got.status, c.status);
   EXPECT_EQ(got.record_file, c.file_after);
-  EXPECT_EQ(got.errors, "");
+  EXPECT_TRUE(got.errors == gbk(c.errors)) << readable(got.errors);
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, TerminalDialogue, testing::ValuesIn(all_cases()),
