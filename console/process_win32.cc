@@ -14,6 +14,8 @@
 #include <windows.h>
 
 #include "console/console_stream_win32.h"
+#include "console/lone_console_win32.h"
+#include "console/texts.h"
 
 namespace {
 
@@ -51,7 +53,48 @@ void process_start() {
 
 bool process_interrupted() { return input_ended; }
 
+namespace {
+
+bool on_console(DWORD which) {
+  DWORD mode = 0;
+  return GetConsoleMode(GetStdHandle(which), &mode) != 0;
+}
+
+// Asks for Enter on the console and waits for it, or for the console to fail. Keys typed
+// ahead are dropped first, so that only one typed after the question ends the wait.
+void wait_for_enter() {
+  HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  FlushConsoleInputBuffer(input);
+  HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+  wchar_t wide[64];
+  const std::string_view ask = texts::kPressEnter;
+  const int length = MultiByteToWideChar(936, 0, ask.data(), static_cast<int>(ask.size()), wide,
+                                         static_cast<int>(std::size(wide)));
+  DWORD put = 0;
+  if (length > 0) WriteConsoleW(output, wide, static_cast<DWORD>(length), &put, nullptr);
+  for (;;) {
+    wchar_t key[64];
+    DWORD got = 0;
+    if (!ReadConsoleW(input, key, static_cast<DWORD>(std::size(key)), &got, nullptr) || got == 0) {
+      return;
+    }
+    for (DWORD i = 0; i < got; ++i) {
+      if (key[i] == L'\r' || key[i] == L'\n') return;
+    }
+  }
+}
+
+}  // namespace
+
 int process_end(int status) {
+  console_at_end at_end;
+  at_end.status = status;
+  at_end.interrupted = input_ended;
+  DWORD attached[2];
+  at_end.processes = GetConsoleProcessList(attached, static_cast<DWORD>(std::size(attached)));
+  at_end.input_on_console = on_console(STD_INPUT_HANDLE);
+  at_end.output_on_console = on_console(STD_OUTPUT_HANDLE);
+  if (waits_before_closing(at_end)) wait_for_enter();
   return interrupted ? static_cast<int>(STATUS_CONTROL_C_EXIT) : status;
 }
 

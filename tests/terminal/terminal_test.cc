@@ -302,7 +302,7 @@ terminal_case ended_in_entry(version v, const ending_key& key) {
 // An entry into a folder named "student.txt": "error!" and the reason line after it, the
 // same for every program on every platform (kettrel10 goes back to the menu, and leaving
 // fails the same way).
-terminal_case entry_into_a_folder(version v, const session_kind& kind) {
+terminal_case entry_into_a_folder(version v, const session_kind& kind, bool lone_console = false) {
   script s(kind);
   const std::string reason = program_of(v) + ": student.txt: 不是普通文件\n";
   s.choose(1).cleared();
@@ -310,6 +310,8 @@ terminal_case entry_into_a_folder(version v, const session_kind& kind) {
   s.show(ask_name).type("Li").show(ask_on).type("8 30").show(ask_off).type("10 15");
   s.show(ask_more).type("0").show(error).show(reason);
   if (v == version::v10) s.choose(0).show(error).show(reason);
+  // Alone on its console, a program asks for Enter before its window would close.
+  if (lone_console) s.show("按回车键关闭窗口。").type("");
   return {program_of(v) + "_entry_into_a_folder", v, kind, s.steps(), std::nullopt, 1, true};
 }
 
@@ -477,8 +479,10 @@ TEST_P(WineConsole, CtrlCInAnEntryKeepsTheCompletedRecord) {
 
 // "error!" and its reason line on the console, converted as the dialogue is, in the words
 // of every platform: Windows refuses to open a folder as a file that may not be written.
+// The program is alone on the console Wine makes of the terminal, as one started by a
+// double click is on its window: it asks for Enter, and ends once it is typed.
 TEST_P(WineConsole, ReasonLineFollowsTheError) {
-  expect_on_console(entry_into_a_folder(GetParam(), session_kind{}));
+  expect_on_console(entry_into_a_folder(GetParam(), session_kind{}, true));
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, WineConsole,
