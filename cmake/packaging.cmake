@@ -22,7 +22,7 @@ if(WIN32)
   # The ZIP of a Windows build tree, built there with
   #   cpack -G ZIP   (or: cpack --config build-windows/CPackConfig.cmake)
   # holds one folder with the three .exe files, their manual pages as text,
-  # readme-windows.txt and LICENSE.txt, all with Windows line ends.
+  # readme-windows.txt, reliability.txt and LICENSE.txt, all with Windows line ends.
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME ${LAB_PACKAGE}-${PROJECT_VERSION}-windows-x86_64)
   set(CPACK_STRIP_FILES ON)

@@ -54,6 +54,14 @@ void console::report_output_failure() {
                            fs_error{fs_errc::other, fs_call::write, {}, guard_.error_code()}));
 }
 
+void console::report_record_dropped() {
+  std::string line(program_);
+  line += texts::kReasonSeparator;
+  line += texts::kRecordNotSaved;
+  line += '\n';
+  report_line(line);
+}
+
 void console::clear_screen() {
   if (options_.terminal_output) print(kClearScreen);
 }

@@ -43,6 +43,9 @@ struct console_options {
   bool utf8_output = false;      // the GBK output is converted to UTF-8
   bool utf8_input = false;       // typed text is converted from UTF-8 to GBK
   bool utf8_errors = false;      // the reason lines are converted to UTF-8
+  // Whether an interruption (Ctrl-C, a request to terminate, a hang-up), rather than the
+  // input's own end, ended the input; none: the input only ends by itself.
+  bool (*interrupted)() = nullptr;
 };
 
 // Where the reason lines go (standard error; nowhere when null), and the program's name
@@ -78,6 +81,11 @@ class console {
   void report_out_of_memory() { report_line(out_of_memory_line_); }
   // That a write of the output failed, once one has.
   void report_output_failure();
+  // That the record being typed when an interruption ended the input was not saved.
+  void report_record_dropped();
+  // Writes the output so far, then `lines` (GBK, each with its line break) to the
+  // reasons' sink.
+  void report_line(std::string_view lines);
 
   // Prints `prompt` and reads one answer into each of `fields`, each a number or a text,
   // again and again until the group is read whole: io.ask(prompt, record.on_hour,
@@ -90,6 +98,9 @@ class console {
 
   // Whether the input has ended; an operation that met the end stops at once.
   bool ended() const { return ended_; }
+  // Whether an interruption ended it. On a terminal the output then goes on from a line
+  // of its own, after the interruption's echo ("^C").
+  bool interrupted() const { return ended_ && options_.interrupted && options_.interrupted(); }
 
   // Gives back the memory held back, once memory has run out: enough for the record
   // file's writers to save a batch (and for what is printed after).
@@ -119,8 +130,6 @@ class console {
   };
 
   static void flush_before_block(void* self);
-  // Writes the output so far, then `line` to the reasons' sink.
-  void report_line(std::string_view line);
   // Reads the next answer into `value`, which is set only when the token fits it.
   enum class read_result { ok, unfit, end };
   read_result read(int32_t& value) {
@@ -167,6 +176,7 @@ class console {
       if (result == read_result::ok) return true;
       if (result == read_result::end) {
         ended_ = true;
+        if (interrupted() && options_.terminal_output) print("\n");
         break;
       }
       in_.skip_line();

@@ -11,11 +11,16 @@ template <class Record>
 void read_batch(console& io, record_list<Record>& list) {
   for (;;) {
     Record record;
-    bool complete = io.ask(texts::kAskNo, record.no) && io.ask(texts::kAskClass, record.classno) &&
+    if (!io.ask(texts::kAskNo, record.no)) return;
+    bool complete = io.ask(texts::kAskClass, record.classno) &&
                     io.ask(texts::kAskName, record.name) &&
                     io.ask(texts::kAskOnTime, record.on_hour, record.on_minute) &&
                     io.ask(texts::kAskOffTime, record.off_hour, record.off_minute);
-    if (!complete) return;
+    if (!complete) {
+      // The operator was typing it.
+      if (io.interrupted()) io.report_record_dropped();
+      return;
+    }
     list.append(record);
     // Any answer but 0 goes on.
     int32_t go_on = 0;

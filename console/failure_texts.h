@@ -1,7 +1,9 @@
 // The reasons a program gives on standard error when it says "error!", as GBK bytes with
 // the readable form of each beside it, as in texts.h. A reason line is, in order:
-//   the program's name, kReasonSeparator, the file's name, kReasonSeparator,
-//   what failed, and where the system says why, kReasonWhy and its words; a line break.
+//   the program's name, kReasonSeparator, what failed (the file, the journal or the
+//   temporary file by its name, or kFolder and the folder's full name), kReasonSeparator,
+//   and the cause where the programs name it, else the call that failed and, where the
+//   system says why, kReasonWhy and its words; a line break.
 #ifndef CONSOLE_FAILURE_TEXTS_H_
 #define CONSOLE_FAILURE_TEXTS_H_
 
@@ -34,9 +36,6 @@ inline constexpr std::string_view kCutFailed = "\xBD\xD8\xB6\xCF\xCA\xA7\xB0\xDC
 inline constexpr std::string_view kCloseFailed = "\xB9\xD8\xB1\xD5\xCA\xA7\xB0\xDC"sv;
 // 访问失败
 inline constexpr std::string_view kAccessFailed = "\xB7\xC3\xCE\xCA\xCA\xA7\xB0\xDC"sv;
-// 没有写入权限
-inline constexpr std::string_view kMayNotWrite =
-    "\xC3\xBB\xD3\xD0\xD0\xB4\xC8\xEB\xC8\xA8\xCF\xDE"sv;
 // 创建临时文件失败
 inline constexpr std::string_view kTemporaryFailed =
     "\xB4\xB4\xBD\xA8\xC1\xD9\xCA\xB1\xCE\xC4\xBC\xFE\xCA\xA7\xB0\xDC"sv;
@@ -48,7 +47,20 @@ inline constexpr std::string_view kRemoveFailed = "\xC9\xBE\xB3\xFD\xCA\xA7\xB0\
 inline constexpr std::string_view kFolderSyncFailed =
     "\xC4\xBF\xC2\xBC\xD0\xB4\xC8\xEB\xB4\xC5\xC5\xCC\xCA\xA7\xB0\xDC"sv;
 
-// The reasons the programs tell apart themselves.
+// What failed, where it is the folder: 目录 and its name.
+inline constexpr std::string_view kFolder = "\xC4\xBF\xC2\xBC"sv;
+
+// The causes the programs name themselves, in the same words on every platform.
+// 没有权限
+inline constexpr std::string_view kNoPermission = "\xC3\xBB\xD3\xD0\xC8\xA8\xCF\xDE"sv;
+// 磁盘已满
+inline constexpr std::string_view kDiskFull = "\xB4\xC5\xC5\xCC\xD2\xD1\xC2\xFA"sv;
+// 超出文件大小限制
+inline constexpr std::string_view kTooLarge =
+    "\xB3\xAC\xB3\xF6\xCE\xC4\xBC\xFE\xB4\xF3\xD0\xA1\xCF\xDE\xD6\xC6"sv;
+// 被其他程序占用
+inline constexpr std::string_view kHeldByAnother =
+    "\xB1\xBB\xC6\xE4\xCB\xFB\xB3\xCC\xD0\xF2\xD5\xBC\xD3\xC3"sv;
 // 文件在读取后已被其他程序修改
 inline constexpr std::string_view kChangedSinceRead =
     "\xCE\xC4\xBC\xFE\xD4\xDA\xB6\xC1\xC8\xA1\xBA\xF3\xD2\xD1\xB1\xBB\xC6\xE4\xCB\xFB\xB3\xCC\xD0\xF2\xD0\xDE\xB8\xC4"sv;
@@ -71,6 +83,10 @@ inline constexpr std::string_view kShortWrite = "\xD0\xB4\xC8\xEB\xB2\xBB\xCD\xE
 // ，记录保存在
 inline constexpr std::string_view kRecordsKeptIn =
     "\xA3\xAC\xBC\xC7\xC2\xBC\xB1\xA3\xB4\xE6\xD4\xDA"sv;
+// After an interruption in an entry, on a line of its own after the program's name:
+// 输入的这条记录未保存
+inline constexpr std::string_view kRecordNotSaved =
+    "\xCA\xE4\xC8\xEB\xB5\xC4\xD5\xE2\xCC\xF5\xBC\xC7\xC2\xBC\xCE\xB4\xB1\xA3\xB4\xE6"sv;
 
 // The dialogue itself.
 // 标准输出

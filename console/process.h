@@ -12,8 +12,11 @@
 //     input as its end would: the read it interrupts, and every read after it, finds the
 //     input at its end, and the program leaves as it does at the end of its input. After
 //     an interrupt or a request to terminate, process_end() then ends the program as that
-//     signal does. Where one of them was ignored when the program started, it stays
-//     ignored. While a file is being written, the signals wait (records/file_safety_*).
+//     signal does. A write to standard output or standard error that waits for a reader
+//     or a stopped terminal then fails, as one to a reader that went away does, and so
+//     does every later write that the stream does not take within half a second. Where
+//     one of them was ignored when the program started, it stays ignored. While a file is
+//     being written, the signals wait (records/interruptions.h).
 //   - A standard stream that is closed at the start is held open on a stream at its end,
 //     so that no file the program opens takes its place.
 #ifndef CONSOLE_PROCESS_H_
@@ -23,6 +26,10 @@
 
 // Sets the process up as above; called once, before anything is read or written.
 void process_start();
+
+// Whether a hang-up, an interrupt or a request to terminate (Windows: any console event)
+// has ended the input. Safe to call at any time.
+bool process_interrupted();
 
 // The status to end with once the program's work is done: `status`, unless an interrupt
 // or a request to terminate came, which ends the program here as that signal asks.

@@ -4,7 +4,9 @@
 // pipe whose write end is closed) in the place of standard input. A read that the signal
 // interrupts is tried again by the byte stream and then finds the end, as does every read
 // after it; no read can start on the old input once the signal has come, which a flag
-// checked before each read could not promise. SIGINT and SIGTERM are raised again, with
+// checked before each read could not promise. A write to standard output or standard
+// error that waits (a pipe nobody reads, a stopped terminal) fails then as well, so that
+// the program saves what it holds and ends. SIGINT and SIGTERM are raised again, with
 // their default action, once the program has left.
 #include "console/process.h"
 
@@ -24,10 +26,14 @@ int ended_input = -1;
 
 // The first SIGINT or SIGTERM that came, 0 while none did.
 volatile sig_atomic_t ending_signal = 0;
+// Set once any of the three has ended the input.
+volatile sig_atomic_t input_ended = 0;
 
 void on_input_end(int signal) {
   const int saved = errno;
   ::dup2(ended_input, STDIN_FILENO);
+  standard_writes_end(ended_input);
+  input_ended = 1;
   if (signal != SIGHUP && ending_signal == 0) ending_signal = signal;
   errno = saved;
 }
@@ -71,6 +77,8 @@ void process_start() {
     if (!ignored_at_start(signal)) ::sigaction(signal, &input_end, nullptr);
   }
 }
+
+bool process_interrupted() { return input_ended != 0; }
 
 int process_end(int status) {
   const int signal = ending_signal;

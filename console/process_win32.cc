@@ -14,22 +14,27 @@
 #include <windows.h>
 
 #include "console/console_stream_win32.h"
+#include "console/lone_console_win32.h"
+#include "console/texts.h"
 
 namespace {
 
-// Whether Ctrl-C or Ctrl-Break came.
+// Whether Ctrl-C or Ctrl-Break came; whether any event ended the input.
 std::atomic<bool> interrupted{false};
+std::atomic<bool> input_ended{false};
 
 BOOL WINAPI on_control(DWORD event) {
   switch (event) {
     case CTRL_C_EVENT:
     case CTRL_BREAK_EVENT:
       interrupted = true;
+      input_ended = true;
       standard_input_end();
       return TRUE;  // the program ends by itself, once it has left
     case CTRL_CLOSE_EVENT:
     case CTRL_LOGOFF_EVENT:
     case CTRL_SHUTDOWN_EVENT:
+      input_ended = true;
       standard_input_end();
       // Windows ends the program when the handler returns: it waits here for the program
       // to leave by itself, or for Windows to lose patience.
@@ -46,7 +51,50 @@ void process_start() {
   SetConsoleCtrlHandler(on_control, TRUE);
 }
 
+bool process_interrupted() { return input_ended; }
+
+namespace {
+
+bool on_console(DWORD which) {
+  DWORD mode = 0;
+  return GetConsoleMode(GetStdHandle(which), &mode) != 0;
+}
+
+// Asks for Enter on the console and waits for it, or for the console to fail. Keys typed
+// ahead are dropped first, so that only one typed after the question ends the wait.
+void wait_for_enter() {
+  HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  FlushConsoleInputBuffer(input);
+  HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+  wchar_t wide[64];
+  const std::string_view ask = texts::kPressEnter;
+  const int length = MultiByteToWideChar(936, 0, ask.data(), static_cast<int>(ask.size()), wide,
+                                         static_cast<int>(std::size(wide)));
+  DWORD put = 0;
+  if (length > 0) WriteConsoleW(output, wide, static_cast<DWORD>(length), &put, nullptr);
+  for (;;) {
+    wchar_t key[64];
+    DWORD got = 0;
+    if (!ReadConsoleW(input, key, static_cast<DWORD>(std::size(key)), &got, nullptr) || got == 0) {
+      return;
+    }
+    for (DWORD i = 0; i < got; ++i) {
+      if (key[i] == L'\r' || key[i] == L'\n') return;
+    }
+  }
+}
+
+}  // namespace
+
 int process_end(int status) {
+  console_at_end at_end;
+  at_end.status = status;
+  at_end.interrupted = input_ended;
+  DWORD attached[2];
+  at_end.processes = GetConsoleProcessList(attached, static_cast<DWORD>(std::size(attached)));
+  at_end.input_on_console = on_console(STD_INPUT_HANDLE);
+  at_end.output_on_console = on_console(STD_OUTPUT_HANDLE);
+  if (waits_before_closing(at_end)) wait_for_enter();
   return interrupted ? static_cast<int>(STATUS_CONTROL_C_EXIT) : status;
 }
 

@@ -55,7 +55,8 @@ int run_on_terminal(std::string_view program_name, program_main program) {
     std::_Exit(process_end(1));
   });
   try {
-    const console_options options = detect_terminal();
+    console_options options = detect_terminal();
+    options.interrupted = process_interrupted;
     convert_out_of_memory(program_name, options);
     std::unique_ptr<byte_source> in = standard_input();
     std::unique_ptr<byte_sink> out = standard_output();

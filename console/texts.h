@@ -57,6 +57,11 @@ inline constexpr std::string_view kEntrySaved =
 // error!\n
 inline constexpr std::string_view kFileError = "error!\n"sv;
 
+// Windows, after a failure in a console window of the program's own, before it closes.
+// 按回车键关闭窗口。
+inline constexpr std::string_view kPressEnter =
+    "\xB0\xB4\xBB\xD8\xB3\xB5\xBC\xFC\xB9\xD8\xB1\xD5\xB4\xB0\xBF\xDA\xA1\xA3"sv;
+
 // Entry and deletion.
 // 请输入学号
 inline constexpr std::string_view kAskNo = "\xC7\xEB\xCA\xE4\xC8\xEB\xD1\xA7\xBA\xC5"sv;

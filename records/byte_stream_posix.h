@@ -1,5 +1,10 @@
 // The byte streams on POSIX: a file descriptor read as a byte_source or written as a
 // byte_sink; the standard streams are such descriptors.
+//
+// Standard output and standard error do not hold a program that is asked to end: once
+// standard_writes_end() has been called, a write to either that is in progress fails
+// (EINTR), and every later one waits at most half a second for the stream to take bytes
+// before it fails so.
 #ifndef RECORDS_BYTE_STREAM_POSIX_H_
 #define RECORDS_BYTE_STREAM_POSIX_H_
 
@@ -27,5 +32,10 @@ class fd_sink final : public byte_sink {
   int fd_;
   int error_ = 0;
 };
+
+// Called by the handler of a signal that ends the program, which `failing` (a descriptor
+// open for reading only) is kept open for: the writes to the standard streams end as
+// above. Safe in a signal handler.
+void standard_writes_end(int failing) noexcept;
 
 #endif  // RECORDS_BYTE_STREAM_POSIX_H_

@@ -2,11 +2,14 @@
 // answers cut to their field, when output reaches the screen, clearing the screen, the
 // conversion for a UTF-8 terminal, and the reason lines on standard error.
 #include "console/console.h"
+#include "console/failure_report.h"
+#include "console/operations.h"
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -552,6 +555,53 @@ TEST(ConsoleReasons, AreConvertedForAUtf8TerminalOnTheirOwn) {
   EXPECT_EQ(errors.bytes(), "ambrit30: 内存不足\n");
 }
 
+// What a reason line names, from the path in the error: the file, a file named after it
+// (the journal, the temporary file by its pattern), the folder in full where no file
+// could be made in it; and the cause in the programs' own words where they know it.
+TEST(ConsoleReasons, NameWhatFailedAndTheCause) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::absolute("lab-records").lexically_normal();
+  const std::string folder_name = folder.string();
+  struct reason_case {
+    const char* name;
+    fs_error error;
+    std::string line;  // UTF-8, after "ambrit30: "
+  };
+  const reason_case cases[] = {
+      {"file",
+       {fs_errc::no_space, fs_call::write, folder / "student.txt", 28},
+       "student.txt: 磁盘已满"},
+      {"journal",
+       {fs_errc::too_large, fs_call::write, folder / "student.txt-journal", 27},
+       "student.txt-journal: 超出文件大小限制"},
+      {"temporary",
+       {fs_errc::no_space, fs_call::write, folder / "student.txt.a1B2c3", 28},
+       "student.txt.XXXXXX: 磁盘已满"},
+      {"link_target",
+       {fs_errc::no_space, fs_call::write, "/dev/full", 28},
+       "student.txt: 磁盘已满"},
+      {"folder_refuses_a_temporary",
+       {fs_errc::access_denied, fs_call::create_temporary, folder / "student.txt", 13},
+       "目录 " + folder_name + ": 没有权限"},
+      {"folder_synced",
+       {fs_errc::other, fs_call::sync_folder, folder, 0},
+       "目录 " + folder_name + ": 目录写入磁盘失败"},
+      {"read_only_file",
+       {fs_errc::access_denied, fs_call::may_write, "student.txt", 13},
+       "student.txt: 没有权限"},
+      {"held_open",
+       {fs_errc::busy, fs_call::open, "student.txt", 32},
+       "student.txt: 被其他程序占用"},
+      {"changed",
+       {fs_errc::changed, fs_call::info, "student.txt", 0},
+       "student.txt: 文件在读取后已被其他程序修改"},
+  };
+  for (const reason_case& c : cases) {
+    EXPECT_EQ(failure_line("ambrit30", "student.txt", c.error), gbk("ambrit30: " + c.line + "\n"))
+        << c.name;
+  }
+}
+
 // A standard output whose write failed, with the system's error the sink kept.
 class failing_sink final : public byte_sink {
  public:
@@ -579,6 +629,52 @@ TEST(FailureLine, NamesTheFileThatKeepsTheRecords) {
   const fs_error error{fs_errc::kept_aside, fs_call::rename, "d/student.txt.AbC123", 0};
   EXPECT_EQ(failure_line("kettrel10", "student.txt", error),
             gbk("kettrel10: student.txt: 替换失败，记录保存在student.txt.AbC123\n"));
+}
+
+// An interruption that ends the input in an entry: on a terminal the output goes on from
+// a line of its own, and a record begun is said to be lost; the input's own end, and a
+// pipe, change nothing.
+TEST(ConsoleInterruption, BeginsALineAndTellsOfTheRecordBegun) {
+  struct outcome {
+    std::string shown, errors;
+    std::size_t records;
+  };
+  auto enter = [](std::string_view typed, bool interrupted, bool terminal) {
+    memory_source in(typed);
+    string_sink out;
+    string_sink errors;
+    console_options options;
+    options.terminal_output = terminal;
+    options.interrupted = interrupted ? +[] { return true; } : +[] { return false; };
+    console io(in, out, options, {&errors, "kettrel10"});
+    entered_batch<student10> batch = create_student<student10>(io);
+    io.flush();
+    return outcome{out.bytes(), errors.bytes(), batch.records.size()};
+  };
+  const std::string lost = gbk("kettrel10: 输入的这条记录未保存\n");
+  struct interruption_case {
+    const char* name;
+    const char* typed;
+    bool interrupted;
+    bool terminal;
+    const char* shown_after;  // after what the input's own end shows
+    std::string errors;
+    std::size_t records;
+  };
+  const interruption_case cases[] = {
+      {"record_begun", "7 c3", true, true, "\n", lost, 0},
+      {"record_begun_piped", "7 c3", true, false, "", lost, 0},
+      {"record_not_begun", "7 c3 Li 8 0 9 0 1", true, true, "\n", "", 1},
+      {"input_ended_in_a_record", "7 c3", false, true, "", "", 0},
+  };
+  for (const interruption_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const outcome ended = enter(c.typed, false, c.terminal);
+    const outcome got = enter(c.typed, c.interrupted, c.terminal);
+    EXPECT_EQ(got.shown, ended.shown + c.shown_after);
+    EXPECT_EQ(got.errors, c.errors);
+    EXPECT_EQ(got.records, c.records);
+  }
 }
 
 }  // namespace

@@ -6,27 +6,27 @@
 #include "console/operations.h"
 #include "console/texts.h"
 #include "records/record_file.h"
+#include "versions/failure.h"
 #include "versions/versions.h"
+
+const program_about kAmbrit30About{
+    "ambrit30", "3.0",
+    // 学生上机计费系统 3.0 版：录入、结账、查询、修改、增添、删除和显示上机记录。\n
+    "\xD1\xA7\xC9\xFA\xC9\xCF\xBB\xFA\xBC\xC6\xB7\xD1\xCF\xB5\xCD\xB3 3.0 \xB0\xE6\xA3\xBA\xC2\xBC\xC8\xEB\xA1\xA2\xBD\xE1\xD5\xCB\xA1\xA2\xB2\xE9\xD1\xAF\xA1\xA2\xD0\xDE\xB8\xC4\xA1\xA2\xD4\xF6\xCC\xED\xA1\xA2\xC9\xBE\xB3\xFD\xBA\xCD\xCF\xD4\xCA\xBE\xC9\xCF\xBB\xFA\xBC\xC7\xC2\xBC\xA1\xA3\n",
+    texts::kKeepsAppending};
 
 menu_step enter_records(session& s) {
   entered_batch<student> batch = create_student<student>(s.io);
   // Empty when the input ended, or memory ran out, before a record was complete.
   if (!batch.records.empty()) {
     s.list = std::move(batch.records);
-    if (fs_status saved = student_write(s.list, s.dir, s.fs); !saved) {
-      s.io.print(texts::kFileError);
-      s.io.report(kRecordFileName, saved.error());
-      return 1;
-    }
+    if (fs_status saved = student_write(s.list, s.dir, s.fs); !saved)
+      return failed(s.io, saved.error());
     s.io.print(texts::kEntrySaved);
   }
   // Out of memory, the records taken are saved as at the end of the input, and the
   // program ends: it cannot go on.
-  if (batch.out_of_memory) {
-    s.io.print(texts::kFileError);
-    s.io.report_out_of_memory();
-    return 1;
-  }
+  if (batch.out_of_memory) return out_of_memory(s.io);
   return kGoOn;
 }
 

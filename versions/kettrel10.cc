@@ -10,7 +10,14 @@
 #include "console/operations.h"
 #include "console/texts.h"
 #include "records/record_file.h"
+#include "versions/failure.h"
 #include "versions/versions.h"
+
+const program_about kKettrel10About{
+    "kettrel10", "1.0",
+    // 学生上机计费系统 1.0 版：班级为文字，记录保存在当前目录的 student.txt 文件中。\n
+    "\xD1\xA7\xC9\xFA\xC9\xCF\xBB\xFA\xBC\xC6\xB7\xD1\xCF\xB5\xCD\xB3 1.0 \xB0\xE6\xA3\xBA\xB0\xE0\xBC\xB6\xCE\xAA\xCE\xC4\xD7\xD6\xA3\xAC\xBC\xC7\xC2\xBC\xB1\xA3\xB4\xE6\xD4\xDA\xB5\xB1\xC7\xB0\xC4\xBF\xC2\xBC\xB5\xC4 student.txt \xCE\xC4\xBC\xFE\xD6\xD0\xA1\xA3\n",
+    texts::kKeepsInFile};
 
 namespace {
 
@@ -37,17 +44,13 @@ bool interrupted(const fs_status& status) {
 menu_step enter_records(session10& s) {
   entered_batch<student10> batch = create_student<student10>(s.io);
   if (batch.out_of_memory) {
-    s.io.print(texts::kFileError);
-    s.io.report_out_of_memory();
-    return 1;
+    return out_of_memory(s.io);
   }
   if (batch.records.empty()) return kGoOn;  // the input ended before a record was complete
   s.list = std::move(batch.records);
   s.edits = list_edits::changed;
   if (fs_status saved = student_file(*s.list, s.dir, &s.file, s.fs); !saved) {
-    s.io.print(texts::kFileError);
-    s.io.report(kRecordFileName, saved.error());
-    return interrupted(saved) ? 1 : kGoOn;
+    return failed(s.io, saved.error(), interrupted(saved) ? 1 : kGoOn);
   }
   s.io.print(texts::kEntrySaved);
   return kGoOn;
@@ -59,11 +62,7 @@ menu_step enter_records(session10& s) {
 menu_step leave(session10& s) {
   fs_status saved;
   if (s.list) saved = student_write_back(*s.list, s.dir, s.file, s.edits, s.fs);
-  if (!saved) {
-    s.io.print(texts::kFileError);
-    s.io.report(kRecordFileName, saved.error());
-    return 1;
-  }
+  if (!saved) return failed(s.io, saved.error());
   s.io.print(texts::kClosing);
   return 0;
 }
@@ -73,11 +72,7 @@ menu_step leave(session10& s) {
 template <auto Operation, list_edits Edits = list_edits::unchanged>
 menu_step reloading(session10& s) {
   loaded_records loaded = student_load(s.dir, s.fs);
-  if (interrupted(loaded.file.error)) {
-    s.io.print(texts::kFileError);
-    s.io.report(kRecordFileName, loaded.file.error.error());
-    return 1;
-  }
+  if (interrupted(loaded.file.error)) return failed(s.io, loaded.file.error.error());
   s.list = std::move(loaded.list);
   s.file = loaded.file;
   s.edits = Edits;

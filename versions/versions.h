@@ -10,8 +10,14 @@
 
 #include <filesystem>
 
+#include "console/arguments.h"
 #include "console/console.h"
 #include "records/file_system.h"
+
+// What each program tells of itself (--help, --version).
+extern const program_about kAmbrit30About;
+extern const program_about kKettrel20About;
+extern const program_about kKettrel10About;
 
 int ambrit30_main(console& io, const std::filesystem::path& dir, file_system& fs = system_files());
 int kettrel20_main(console& io, const std::filesystem::path& dir, file_system& fs = system_files());

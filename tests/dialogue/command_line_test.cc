@@ -1,7 +1,8 @@
 // The command line of the built programs: "--help" prints the usage and "--version" the
-// version, each with status 0, before any menu and without touching "student.txt"; every
-// other argument is ignored, and the dialogue is the one of a program started without
-// any. Output through a pipe, compared byte for byte as GBK.
+// version, each with status 0, before any menu and without touching "student.txt"; any
+// other option is refused on standard error with status 2; operands are ignored, and the
+// dialogue is the one of a program started without any. Output through a pipe, compared
+// byte for byte as GBK.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -26,7 +27,14 @@ struct command_line_case {
   std::string input;   // standard input, closed after it
   std::string output;  // the whole of standard output
   std::optional<file_state> after = std::nullopt;
+  int status = 0;
+  std::string errors = {};  // the whole of standard error
 };
+
+// The refusal of `option`.
+std::string refusal(const std::string& program, const std::string& option) {
+  return program + ": 无法识别的选项“" + option + "”\n用法：" + program + " [--help | --version]\n";
+}
 
 void PrintTo(const command_line_case& c, std::ostream* os) { *os << c.name; }
 
@@ -56,19 +64,24 @@ std::vector<command_line_case> command_line_cases() {
        version(ambrit30)},
       // The first of the two decides, wherever it stands.
       {"version_before_help", ambrit30, {"--version", "--help"}, no_file(), "", version(ambrit30)},
-      {"help_after_other_arguments",
+      {"help_after_operands",
        kettrel20,
-       {"-x", "student.txt", "--help", "--version"},
+       {"student.txt", "9", "--help", "--version"},
        no_file(),
        "",
        usage(kettrel20)},
-      // Anything else is no request: the menu loop runs as without arguments.
-      {"look_alikes_are_ignored",
-       ambrit30,
-       {"-h", "-v", "help", "--helpx", "--Version", "-"},
-       no_file(),
-       "0\n",
-       menu() + closing},
+      // An option before them decides as well.
+      {"unknown_option_before_help",
+       kettrel10,
+       {"-x", "--help"},
+       file(one_line_file({wu})),
+       "9\n0\n",
+       "",
+       std::nullopt,
+       2,
+       refusal(kettrel10, "-x")},
+      // Operands are no request: the menu loop runs as without arguments.
+      {"operands_are_ignored", ambrit30, {"help", "-"}, no_file(), "0\n", menu() + closing},
       {"arguments_ignored_in_an_entry",
        kettrel20,
        {"student.txt", "9"},
@@ -86,6 +99,30 @@ std::vector<command_line_case> command_line_cases() {
       {"empty_argument_is_ignored", kettrel10, {""}, no_file(), "0\n", menu() + closing},
   };
   cases.insert(cases.end(), more.begin(), more.end());
+  // A mistyped option is refused, and no menu runs: each look-alike, by each program.
+  const std::vector<std::string> programs = {ambrit30, kettrel20, kettrel10};
+  // Windows hands a program its arguments in the ANSI code page, which need not hold
+  // Chinese: there the Chinese one is left out.
+  const std::vector<std::pair<const char*, const char*>> look_alikes = {
+      {"h", "-h"},           {"v", "-v"}, {"helpx", "--helpx"}, {"Version", "--Version"},
+      {"bogus", "--bogus"},
+#ifndef _WIN32
+      {"chinese", "--帮助"},
+#endif
+  };
+  std::size_t next = 0;
+  for (auto [name, option] : look_alikes) {
+    const std::string& p = programs[next++ % programs.size()];
+    cases.push_back({p + "_refuses_" + name,
+                     p,
+                     {option},
+                     file(lines_file({li})),
+                     entering,
+                     "",
+                     std::nullopt,
+                     2,
+                     refusal(p, option)});
+  }
   return cases;
 }
 
@@ -108,7 +145,9 @@ TEST_P(CommandLine, Run) {
                                          << c.output << "got:\n"
                                          << readable(result.output) << "\nstandard error:\n"
                                          << readable(result.errors);
-  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.status, c.status);
+  EXPECT_EQ(readable(result.errors), c.errors);
+  EXPECT_TRUE(result.errors == gbk(c.errors)) << "not these GBK bytes";
   const file_state& after = c.after ? *c.after : c.before;
   EXPECT_TRUE(result.file == file_state({after.what, gbk(after.bytes)}))
       << "student.txt holds:\n"

@@ -26,6 +26,7 @@ struct dialogue_case {
   file_state after;            // "student.txt" at the end
   long file_size_limit = -1;   // largest file the program may write, -1 for no limit
   // The whole of standard error (the reason lines after "error!"); not compared when unset.
+  // kFolder in it stands for the working directory.
   std::optional<std::string> errors = std::nullopt;
 };
 
@@ -43,6 +44,12 @@ inline file_state held_open_file(std::string text) {
 inline file_state read_only_directory(std::string text) {
   return {file_state::kind::read_only_directory, std::move(text)};
 }
+inline file_state read_only_folder(std::string text = "") {
+  return {file_state::kind::read_only_folder, std::move(text)};
+}
+
+// Stands for the full name of the working directory in a case's reason lines.
+inline const std::string kFolder = "@FOLDER@";
 
 // Sessions that the two programs holding their records in memory, 3.0 and 2.0, share:
 // they use neither modification, the full listing nor deletion.

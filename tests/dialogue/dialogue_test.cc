@@ -30,6 +30,7 @@ std::string describe(const file_state& state) {
     case file_state::kind::other: return "student.txt is something else";
     case file_state::kind::read_only_file:
     case file_state::kind::read_only_directory: return "student.txt is read-only";
+    case file_state::kind::read_only_folder: return "the folder is read-only";
     case file_state::kind::held_open_file: return "student.txt is held open";
     case file_state::kind::regular: break;
   }
@@ -109,7 +110,8 @@ std::optional<support::facility> needs(const dialogue_case& c) {
     case file_state::kind::full_device:
     case file_state::kind::null_device: return support::facility::device_links;
     case file_state::kind::read_only_file: return support::facility::read_only_file;
-    case file_state::kind::read_only_directory: return support::facility::read_only_directory;
+    case file_state::kind::read_only_directory:
+    case file_state::kind::read_only_folder: return support::facility::read_only_directory;
     case file_state::kind::held_open_file: return support::facility::held_open_file;
     default: return std::nullopt;
   }
@@ -145,8 +147,13 @@ void expect_session(const dialogue_case& c) {
   EXPECT_TRUE(result.file == expected_file)
       << "expected " << describe(expected_file) << "\ngot " << describe(result.file);
   if (c.errors) {
-    EXPECT_EQ(readable(result.errors), *c.errors);
-    EXPECT_TRUE(result.errors == gbk_with_raw_bytes(*c.errors)) << "not these GBK bytes";
+    // The working directory stands for kFolder in the reason lines.
+    std::string errors = *c.errors;
+    for (std::size_t at; (at = errors.find(kFolder)) != std::string::npos;) {
+      errors.replace(at, kFolder.size(), result.folder.string());
+    }
+    EXPECT_EQ(readable(result.errors), errors);
+    EXPECT_TRUE(result.errors == gbk_with_raw_bytes(errors)) << "not these GBK bytes";
   }
   EXPECT_EQ(result.commands, "") << "the program ran commands to clear the screen";
   EXPECT_TRUE(result.strays.empty()) << "left in the working directory: " << [&] {

@@ -55,6 +55,12 @@ void lay_out(const fs::path& record_file, const file_state& before,
                             fs::perms::others_exec);
       }
       break;
+    case file_state::kind::read_only_folder:
+      if (!before.bytes.empty()) write_file(record_file, before.bytes);
+      fs::permissions(record_file.parent_path(),
+                      fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                      fs::perm_options::remove);
+      break;
     case file_state::kind::held_open_file:
       write_file(record_file, before.bytes);
       hold.emplace(record_file);
@@ -157,7 +163,8 @@ run_result run_program(const run_request& request) {
   // Permissions bar root from nothing: a run that they must bar is an ordinary user's,
   // whose files these are.
   if (request.before.what == file_state::kind::read_only_file ||
-      request.before.what == file_state::kind::read_only_directory) {
+      request.before.what == file_state::kind::read_only_directory ||
+      request.before.what == file_state::kind::read_only_folder) {
     setup.user = support::ordinary_user();
     support::give_to(scratch.path(), setup.user);
   }
@@ -171,6 +178,7 @@ run_result run_program(const run_request& request) {
   }
   hold.reset();
   result.file = look_at(record_file);
+  result.folder = fs::canonical(work);
   result.strays = support::strays(work);
   result.commands = read_file(commands);
   return result;

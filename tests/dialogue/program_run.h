@@ -24,6 +24,9 @@ struct file_state {
     // of `bytes`, in a writable directory, or in a read-only one.
     read_only_file,
     read_only_directory,
+    // A directory that bars an ordinary user from creating files in it, holding a file of
+    // `bytes` that the user may write, or none when `bytes` is empty.
+    read_only_folder,
     // A file of `bytes` that another process (the test) holds open while the program
     // runs, as an editor may, sharing nothing: no reading, writing or deletion.
     held_open_file,
@@ -59,6 +62,7 @@ struct run_result {
   file_state file;
   std::vector<std::string> strays;  // names in the working directory other than student.txt
   std::string errors;               // standard error, for failure messages
+  std::filesystem::path folder;     // the working directory, as the program names it
   std::string commands;  // commands the program ran through PATH to clear the screen, a line each
 };
 

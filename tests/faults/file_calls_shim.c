@@ -29,6 +29,14 @@ static int regular(int fd) {
   return fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
 }
 
+/* Whether fd is the standard output, or a copy of it (the program writes through one). */
+static int standard_output(int fd) {
+  struct stat status, output;
+  if (fd == STDOUT_FILENO) return 1;
+  return fstat(fd, &status) == 0 && fstat(STDOUT_FILENO, &output) == 0 &&
+         status.st_dev == output.st_dev && status.st_ino == output.st_ino;
+}
+
 static void note(char letter) {
   static int log = -1;
   static ssize_t (*real_write)(int, const void*, size_t);
@@ -46,7 +54,7 @@ ssize_t write(int fd, const void* buffer, size_t size) {
   static ssize_t (*real_write)(int, const void*, size_t);
   if (!real_write) real_write = (ssize_t(*)(int, const void*, size_t))dlsym(RTLD_NEXT, "write");
   if (strcmp(mode(), "trace") == 0) {
-    if (fd == STDOUT_FILENO) {
+    if (standard_output(fd)) {
       note(memmem(buffer, size, "student", 7) ? 'M' : 'o');
     } else if (regular(fd)) {
       note('W');

@@ -84,8 +84,8 @@ std::vector<reason_case> reason_cases() {
   return {
       {"full_disk_replaced", "kettrel10", setting::full_disk, entry(kRecord10),
        kettrel10_entry_twice,
-       "kettrel10: student.txt: 写入失败：No space left on device\n"
-       "kettrel10: student.txt: 写入失败：No space left on device\n",
+       "kettrel10: student.txt.XXXXXX: 磁盘已满\n"
+       "kettrel10: student.txt.XXXXXX: 磁盘已满\n",
        1, kFile10, kFile10},
       {"changed_since_load", "kettrel10", setting::changed, "8\n-1\n0\n",
        support::menu() + support::ask_delete + support::menu() + error,
@@ -94,17 +94,16 @@ std::vector<reason_case> reason_cases() {
        support::menu() + support::ask_by_no + support::menu() + error,
        "kettrel10: student.txt: 文件内容未能全部读取：Input/output error\n", 1, "", ""},
       {"fifo_appended", "ambrit30", setting::fifo, entry(kRecord30), entry_output() + error,
-       "ambrit30: student.txt: 打开失败：No such device or address\n", 1, "", ""},
+       "ambrit30: student.txt: 不是普通文件\n", 1, "", ""},
       {"fifo_loaded", "kettrel10", setting::fifo, "9\n0\n", menu2 + error,
        "kettrel10: student.txt: 不是普通文件\n", 1, "", ""},
       {"planted_link_appended", "ambrit30", setting::planted_link, entry(kRecord30),
-       entry_output() + error,
-       "ambrit30: student.txt: 共享目录中他人的链接未被跟随：Permission denied\n", 1, kFile10,
+       entry_output() + error, "ambrit30: student.txt: 共享目录中他人的链接未被跟随\n", 1, kFile10,
        kFile10},
       {"planted_link_replaced", "kettrel10", setting::planted_link, entry(kRecord10),
        kettrel10_entry_twice,
-       "kettrel10: student.txt: 共享目录中他人的链接未被跟随：Permission denied\n"
-       "kettrel10: student.txt: 共享目录中他人的链接未被跟随：Permission denied\n",
+       "kettrel10: student.txt: 共享目录中他人的链接未被跟随\n"
+       "kettrel10: student.txt: 共享目录中他人的链接未被跟随\n",
        1, kFile10, kFile10},
       {"out_of_memory_loading", "kettrel10", setting::out_of_memory, "9\n0\n",
        support::menu() + error, "kettrel10: 内存不足\n", 1, "", ""},

@@ -6,8 +6,12 @@
 // while the program waits for input acts as the end of the input: the records completed
 // are saved and the closing message follows; then the status is 0 after a hang-up, and
 // the program ends by the signal after the other two.
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <initializer_list>
 #include <ostream>
@@ -246,6 +250,103 @@ std::vector<input_end_case> input_end_cases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, SignalEndsTheInput, testing::ValuesIn(input_end_cases()),
+                         [](const auto& info) { return info.param.name; });
+
+// A FIFO beside the scratch folder that this process holds open for reading and never
+// reads: a program's output into it stops once the pipe is full.
+class unread_fifo {
+ public:
+  explicit unread_fifo(const scratch_directory& scratch)
+      : path_(scratch.path().parent_path() / (scratch.path().filename().string() + ".fifo")) {
+    if (::mkfifo(path_.c_str(), 0600) == 0) reader_ = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK);
+  }
+  ~unread_fifo() {
+    if (reader_ >= 0) ::close(reader_);
+    fs::remove(path_);
+  }
+  unread_fifo(const unread_fifo&) = delete;
+  unread_fifo& operator=(const unread_fifo&) = delete;
+  bool ok() const { return reader_ >= 0; }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+  int reader_ = -1;
+};
+
+enum class blocked_in { entry, listing };
+
+struct blocked_output_case {
+  std::string name;
+  std::string program;
+  ending_signal signal;
+  blocked_in where;
+  friend void PrintTo(const blocked_output_case& c, std::ostream* os) { *os << c.name; }
+};
+
+class SignalEndsABlockedOutput : public testing::TestWithParam<blocked_output_case> {};
+
+// The program is stopped in a write to an output nobody reads, in the middle of an entry
+// or of 1.0's listing, when the signal comes: the output fails, the records completed are
+// saved, and the program ends as the signal asks (after a hang-up, with 1 for the output
+// lost).
+TEST_P(SignalEndsABlockedOutput, SavesTheCompletedRecordsAndEnds) {
+  const blocked_output_case& c = GetParam();
+  scratch_directory scratch("blocked-output-");
+  unread_fifo output(scratch);
+  ASSERT_TRUE(output.ok()) << "no FIFO could be made";
+  // Far more prompts than a pipe holds, or a listing far longer than one.
+  constexpr int kRecords = 2000;
+  std::string input = entry_input(c.program, kRecords, false);
+  const std::string listed = saved_file(c.program, kRecords);
+  if (c.where == blocked_in::listing) {
+    support::write_file(scratch.path() / "student.txt", listed);
+    input = "9\n";
+  }
+  support::child_setup setup = support::run_in(support::built_program(c.program), scratch.path());
+  setup.output = support::stream::file(output.path());
+  support::child program(setup);
+  program.send(input);
+  const auto until = clock::now() + std::chrono::seconds(30);
+  auto blocked = support::child::input_wait::no;
+  while (clock::now() < until &&
+         (blocked = program.waits_to_write(output.path())) == support::child::input_wait::no) {
+    program.pump(clock::now() + std::chrono::milliseconds(5));
+  }
+  if (blocked == support::child::input_wait::unknown) GTEST_SKIP() << "cannot tell when it waits";
+  ASSERT_EQ(blocked, support::child::input_wait::yes) << "it never waited to write";
+  program.send_signal(c.signal.number);
+  const support::run_status ended =
+      c.signal.number == SIGHUP ? support::run_status(1) : c.signal.status;
+  EXPECT_EQ(run_to_end(program, until), ended) << program.errors();
+  EXPECT_EQ(program.errors(), gbk(c.program + ": 标准输出: 写入失败：Interrupted system call\n"));
+  const std::string saved = read_file(scratch.path() / "student.txt");
+  if (c.where == blocked_in::listing) {
+    EXPECT_TRUE(saved == listed) << "student.txt holds " << saved.size() << " bytes";
+  } else {
+    // The records taken before the output stopped, whole and in order.
+    const auto count = static_cast<int>(std::ranges::count(saved, 'N'));
+    EXPECT_GE(count, 1);
+    EXPECT_TRUE(saved == saved_file(c.program, count)) << support::readable(saved);
+  }
+  EXPECT_EQ(support::strays(scratch.path()), std::vector<std::string>{});
+}
+
+std::vector<blocked_output_case> blocked_output_cases() {
+  std::vector<blocked_output_case> cases;
+  for (std::string program : {"ambrit30", "kettrel20", "kettrel10"}) {
+    for (const ending_signal& signal : {kHangUp, kInterrupt, kTerminate}) {
+      cases.push_back(
+          {program + "_" + signal.name + "_in_an_entry", program, signal, blocked_in::entry});
+    }
+  }
+  cases.push_back(
+      {"kettrel10_terminate_in_the_listing", "kettrel10", kTerminate, blocked_in::listing});
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, SignalEndsABlockedOutput,
+                         testing::ValuesIn(blocked_output_cases()),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace

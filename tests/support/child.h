@@ -202,6 +202,10 @@ class child {
   // Linux shows the system call a process is stopped in. Not on Windows.
   bool waits_for_lock() const;
 
+  // Whether it is stopped in a write to `file` (a FIFO nobody reads, say): `unknown`
+  // where the platform cannot tell.
+  input_wait waits_to_write(const std::filesystem::path& file) const;
+
   // Sends it the signal of this number (SIGTERM, SIGHUP, ...), as another process would.
   void send_signal(int number);
 

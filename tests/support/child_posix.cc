@@ -11,6 +11,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -391,6 +392,24 @@ bool child::waits_for_lock() const {
   };
   return stopped->call == std::to_string(SYS_fcntl) &&
          (stopped->second == hex(F_SETLKW) || stopped->second == hex(F_OFD_SETLKW));
+}
+
+child::input_wait child::waits_to_write(const std::filesystem::path& file) const {
+  if (state_->status) return input_wait::no;
+  const std::string process = "/proc/" + std::to_string(state_->pid);
+  std::ifstream calls(process + "/syscall");
+  std::string call, descriptor;
+  if (!(calls >> call)) return input_wait::unknown;
+  if (call != std::to_string(SYS_write) || !(calls >> descriptor)) return input_wait::no;
+
+  // The descriptor written, as the hexadecimal number the file gives, and the file.
+  const std::string written =
+      process + "/fd/" + std::to_string(std::stoul(descriptor, nullptr, 16));
+  struct stat target {
+  }, wanted{};
+  const bool same = ::stat(written.c_str(), &target) == 0 && ::stat(file.c_str(), &wanted) == 0 &&
+                    target.st_dev == wanted.st_dev && target.st_ino == wanted.st_ino;
+  return same ? input_wait::yes : input_wait::no;
 }
 
 void child::send_signal(int number) {

@@ -432,6 +432,10 @@ child::input_wait child::waits_for_input() const {
 
 bool child::waits_for_lock() const { refuse("telling a wait for a lock"); }
 
+child::input_wait child::waits_to_write(const std::filesystem::path&) const {
+  return input_wait::unknown;
+}
+
 void child::send_signal(int) { refuse("sending a signal"); }
 
 bool child::has_ended() const { return state_->look(); }

@@ -53,7 +53,7 @@ std::string usage(const std::string& program) {
         "功能 2 至 9 先从该文件读入记录，录入和退出时把当前记录写回该文件。\n";
   }
   return "用法：" + program + " [--help | --version]\n" + about +
-         "不带参数运行时显示菜单，输入序号选择功能；其他参数不起作用。\n"
+         "不带参数运行时显示菜单，输入序号选择功能。\n"
          "  --help     显示本说明并退出\n"
          "  --version  显示版本信息并退出\n"
 #ifdef _WIN32

@@ -136,6 +136,7 @@ struct terminal_case {
   // "student.txt" is a folder, which no program writes; standard error is on the
   // terminal too, after the output.
   bool record_folder = false;
+  std::string errors = {};  // standard error on its pipe, UTF-8 for its GBK bytes
 };
 
 const rec kZhang{1, "2", "张三", 8, 0, 9, 30};
@@ -266,6 +267,8 @@ terminal_case c_locale_bytes_unchanged(version v) {
 
 // A key that ends the input, typed inside an entry at the class of the second record:
 // the completed record is kept and written, then the program leaves as at choice 0.
+// After Ctrl-C the output goes on from a line of its own, and standard error says that
+// the record begun was not saved.
 struct ending_key {
   const char* name;
   const char* typed;
@@ -283,25 +286,32 @@ terminal_case ended_in_entry(version v, const ending_key& key) {
   s.show(ask_no).type("1").show(ask_class).type("2").show(ask_name).type("张三");
   s.show(ask_on).type("8 0").show(ask_off).type("9 30");
   s.show(ask_more).type("1").show(ask_no).type("8").show(ask_class).type_bytes(key.typed);
+  const bool interrupted = key.status != run_status(0);
+  if (interrupted) s.show("\n");
   s.show(entered).show(closing);
   return {program_of(v) + "_" + key.name + "_in_entry",
           v,
           kind,
           s.steps(),
           record_file(v, {kZhang}),
-          key.status};
+          key.status,
+          false,
+          interrupted ? program_of(v) + ": 输入的这条记录未保存\n" : ""};
 }
 
-// An entry into a folder named "student.txt": "error!" and the reason line after it, with
-// the system's `words` (kettrel10 goes back to the menu, and leaving fails the same way).
-terminal_case entry_into_a_folder(version v, const session_kind& kind, const std::string& words) {
+// An entry into a folder named "student.txt": "error!" and the reason line after it, the
+// same for every program on every platform (kettrel10 goes back to the menu, and leaving
+// fails the same way).
+terminal_case entry_into_a_folder(version v, const session_kind& kind, bool lone_console = false) {
   script s(kind);
-  const std::string reason = program_of(v) + ": student.txt: 不是普通文件" + words + "\n";
+  const std::string reason = program_of(v) + ": student.txt: 不是普通文件\n";
   s.choose(1).cleared();
   s.show(ask_no).type("7").show(ask_class).type(v == version::v10 ? "c3" : "3");
   s.show(ask_name).type("Li").show(ask_on).type("8 30").show(ask_off).type("10 15");
   s.show(ask_more).type("0").show(error).show(reason);
   if (v == version::v10) s.choose(0).show(error).show(reason);
+  // Alone on its console, a program asks for Enter before its window would close.
+  if (lone_console) s.show("按回车键关闭窗口。").type("");
   return {program_of(v) + "_entry_into_a_folder", v, kind, s.steps(), std::nullopt, 1, true};
 }
 
@@ -397,7 +407,7 @@ TEST_P(TerminalDialogue, ShowsStoresAndEndsExactly) {
   EXPECT_TRUE(got.output == want) << first_difference(got.output, want);
   EXPECT_EQ(got.status, c.status);
   EXPECT_EQ(got.record_file, c.file_after);
-  EXPECT_EQ(got.errors, "");
+  EXPECT_TRUE(got.errors == gbk(c.errors)) << readable(got.errors);
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, TerminalDialogue, testing::ValuesIn(all_cases()),
@@ -467,10 +477,12 @@ TEST_P(WineConsole, CtrlCInAnEntryKeepsTheCompletedRecord) {
   expect_on_console(c);
 }
 
-// "error!" and its reason line on the console, converted as the dialogue is; the system's
-// words are Wine's.
+// "error!" and its reason line on the console, converted as the dialogue is, in the words
+// of every platform: Windows refuses to open a folder as a file that may not be written.
+// The program is alone on the console Wine makes of the terminal, as one started by a
+// double click is on its window: it asks for Enter, and ends once it is typed.
 TEST_P(WineConsole, ReasonLineFollowsTheError) {
-  expect_on_console(entry_into_a_folder(GetParam(), session_kind{}, "：Access denied"));
+  expect_on_console(entry_into_a_folder(GetParam(), session_kind{}, true));
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, WineConsole,
@@ -497,18 +509,16 @@ std::string locale_name(const testing::TestParamInfo<std::string>& info) {
 
 // The reason line that follows "error!" shows on a terminal after the dialogue, in the
 // terminal's encoding as the dialogue is: UTF-8 where the locale is UTF-8, GBK in the C
-// locale; the system's own words among the Chinese are not garbled by the conversion.
+// locale.
 class TerminalReasonLine : public InEachLocale {};
 
 TEST_P(TerminalReasonLine, FollowsTheErrorInTheTerminalsEncoding) {
   session_kind kind = kind_;
   kind.mode = line_mode::cooked;
   // The appender opens the folder and the system refuses; kettrel10 opens it for reading
-  // and finds a folder itself.
-  const std::pair<version, std::string> programs[] = {{version::v30, "：Is a directory"},
-                                                      {version::v10, ""}};
-  for (const auto& [v, words] : programs) {
-    const terminal_case c = entry_into_a_folder(v, kind, words);
+  // and finds a folder itself: one line all the same.
+  for (version v : {version::v30, version::v10}) {
+    const terminal_case c = entry_into_a_folder(v, kind);
     SCOPED_TRACE(c.name);
     run_setup setup;
     setup.program = built_program(program_of(v));
