@@ -47,7 +47,8 @@ inline constexpr std::string_view kRemoveFailed = "\xC9\xBE\xB3\xFD\xCA\xA7\xB0\
 inline constexpr std::string_view kFolderSyncFailed =
     "\xC4\xBF\xC2\xBC\xD0\xB4\xC8\xEB\xB4\xC5\xC5\xCC\xCA\xA7\xB0\xDC"sv;
 
-// What failed, where it is the folder: 目录 and its name.
+// What failed, where it is the folder, before the folder's name.
+// 目录
 inline constexpr std::string_view kFolder = "\xC4\xBF\xC2\xBC"sv;
 
 // The causes the programs name themselves, in the same words on every platform.
