@@ -14,6 +14,7 @@ std::string_view what_failed(const fs_error& error) {
     case fs_errc::link_refused: return texts::kLinkRefused;
     case fs_errc::out_of_memory: return texts::kOutOfMemory;
     case fs_errc::short_write: return texts::kShortWrite;
+    case fs_errc::journal_refused: return texts::kJournalRefused;
     default: break;
   }
   switch (error.call) {
@@ -61,4 +62,21 @@ void put_out_of_memory_line(std::string_view program, byte_sink& into) {
        {program, texts::kReasonSeparator, texts::kOutOfMemory, std::string_view("\n")}) {
     into.write(part);
   }
+}
+
+std::string recovery_line(std::string_view program, const file_recovery& recovered) {
+  if (recovered.what == file_recovery::kind::none) return {};
+  std::string line(program);
+  line += texts::kReasonSeparator;
+  line += recovered.path.filename().string();
+  line += texts::kReasonSeparator;
+  if (recovered.what == file_recovery::kind::cut_back) {
+    line += texts::kAppendUndone;
+    line += std::to_string(recovered.bytes);
+    line += texts::kAppendUndoneBytes;
+  } else {
+    line += texts::kStaleJournalRemoved;
+  }
+  line += '\n';
+  return line;
 }

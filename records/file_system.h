@@ -66,7 +66,8 @@ enum class fs_errc {
   changed,      // the file is no longer as it was seen
   unreadable,   // its content could not all be read
   out_of_memory,
-  short_write,  // a writer stopped before all of its bytes were taken
+  short_write,      // a writer stopped before all of its bytes were taken
+  journal_refused,  // a journal beside the file that this program may not honour
 };
 
 struct fs_error {
@@ -125,12 +126,14 @@ struct fs_info {
 };
 
 enum class open_mode {
-  read,         // an existing file, for reading
-  append,       // an existing file, for reading and for writing at its end
-  append_only,  // for writing at its end alone: where it may not be read, or no regular file
-  create_new,   // a new file for reading and for writing at its end (exists: it is there);
-                // its permissions are those the process's umask gives a new file
-  overwrite,    // an existing file, for writing from its start, cut to nothing: a device
+  read,             // an existing file, for reading
+  append,           // an existing file, for reading and for writing at its end
+  append_only,      // for writing at its end alone: where it may not be read, or no regular file
+  create_new,       // a new file for reading and for writing at its end (exists: it is there);
+                    // its permissions are those the process's umask gives a new file
+  create_readable,  // so, but readable by every user and writable by its owner alone
+                    // whatever the umask (POSIX 0644; on Windows as create_new)
+  overwrite,        // an existing file, for writing from its start, cut to nothing: a device
 };
 // On Windows a file with the read-only attribute is not opened for writing (access_denied),
 // also where the file system would let a privileged user write it (Wine as root).

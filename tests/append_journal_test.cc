@@ -248,7 +248,8 @@ class planted_file_system final : public file_system {
   fs_result<std::unique_ptr<fs_file>> open(const std::filesystem::path& path,
                                            open_mode mode) override {
     if (link_ && path == kJournal) {  // as an open that follows no final link finds it
-      if (mode == open_mode::create_new) return fs_error{fs_errc::exists, fs_call::open, path, 17};
+      if (mode == open_mode::create_readable)
+        return fs_error{fs_errc::exists, fs_call::open, path, 17};
       return fs_error{fs_errc::link_loop, fs_call::open, path, 40};
     }
     fs_result<std::unique_ptr<fs_file>> opened = disk_.open(path, mode);
@@ -313,8 +314,10 @@ class planted_file_system final : public file_system {
 };
 
 // A file holding the old records and part of a batch, and a whole journal beside it that
-// records the old length: honoured, it makes every next program cut the part off; planted
-// (naming another file), another user's or a link, it cuts nothing and stays.
+// records the old length: honoured, it makes every next program cut the part off. Planted
+// naming another file, it guards nothing and is removed. Another user's, or a link, is not
+// honoured: an append is refused while it stays (that user's next program may cut the file
+// back), and a load reads another user's only up to where its batch began.
 TEST(AppendJournal, OnlyTheJournalOfThisFileByItsOwnerOrThisUserCutsIt) {
   const std::string old = lines_of(kOld);
   const std::string part = lines_of(kBatch).substr(0, 100);
@@ -323,14 +326,17 @@ TEST(AppendJournal, OnlyTheJournalOfThisFileByItsOwnerOrThisUserCutsIt) {
     std::uint64_t inode_offset;          // from the file's own
     std::optional<std::uint64_t> owner;  // the journal's, where not the file's (0)
     bool link;
-    bool honoured;
+    bool honoured;       // the file is cut back to the old records
+    bool appends;        // an append goes on (else it is refused, the file untouched)
+    bool loads_batch;    // a load lists the part of the batch
+    bool journal_stays;  // after either
   };
   const journal_case cases[] = {
-      {"this file's", 0, std::nullopt, false, true},
-      {"this user's", 0, 1000, false, true},
-      {"naming another file", 1, std::nullopt, false, false},
-      {"another user's", 0, 4242, false, false},
-      {"a link", 0, std::nullopt, true, false},
+      {"this file's", 0, std::nullopt, false, true, true, false, false},
+      {"this user's", 0, 1000, false, true, true, false, false},
+      {"naming another file", 1, std::nullopt, false, false, true, true, false},
+      {"another user's", 0, 4242, false, false, false, false, true},
+      {"a link", 0, std::nullopt, true, false, false, true, true},
   };
   for (const journal_case& c : cases) {
     for (next_program next : {next_program::appender, next_program::loader}) {
@@ -346,29 +352,27 @@ TEST(AppendJournal, OnlyTheJournalOfThisFileByItsOwnerOrThisUserCutsIt) {
       planted_file_system files(disk, c.owner, c.link);
       if (next == next_program::appender) {
         const fs_status appended = student_write(list_of(kOne), ".", files);
-        if (c.honoured) {
-          EXPECT_TRUE(appended);
-          EXPECT_EQ(disk.content(kFile), old + lines_of(kOne));
-        } else {
-          // Left alone: the part stays; another user's journal for this file, which that
-          // user's next program would honour, lets nothing be added meanwhile.
-          const bool refused = c.owner == 4242u;
-          EXPECT_EQ(appended.ok(), !refused);
-          EXPECT_EQ(disk.content(kFile), refused ? old + part : old + part + "\n" + lines_of(kOne));
+        EXPECT_EQ(appended.ok(), c.appends);
+        if (!c.appends) {
+          EXPECT_EQ(appended.error().kind, fs_errc::journal_refused);
+          EXPECT_EQ(appended.error().path, kJournal);
         }
+        EXPECT_EQ(disk.content(kFile), c.honoured  ? old + lines_of(kOne)
+                                       : c.appends ? old + part + "\n" + lines_of(kOne)
+                                                   : old + part);
       } else {
         loaded_records loaded = student_load(".", files);
-        if (c.honoured) {
-          EXPECT_EQ(records_of(loaded.list), as_loaded(kOld));
-          EXPECT_EQ(loaded.file.what, record_file_state::content::whole);
-        } else {  // up to the torn record
+        if (c.loads_batch) {  // up to the torn record
           EXPECT_GT(records_of(loaded.list).size(), kOld.size());
           EXPECT_EQ(loaded.file.what, record_file_state::content::partly);
+        } else {
+          EXPECT_EQ(records_of(loaded.list), as_loaded(kOld));
+          EXPECT_EQ(loaded.file.what, record_file_state::content::whole);
         }
         EXPECT_EQ(disk.content(kFile), c.honoured ? old : old + part);
       }
-      EXPECT_EQ(disk.content(kJournal).has_value(), !c.honoured);
-      if (!c.honoured) {
+      EXPECT_EQ(disk.content(kJournal).has_value(), c.journal_stays);
+      if (c.journal_stays) {
         EXPECT_EQ(disk.content(kJournal), journal);
       }
     }
@@ -433,7 +437,8 @@ TEST(AppendJournal, TakesItsFileByInodeAndTheBytesBeforeTheBatch) {
                   c.honoured ? as_loaded(kOld) : as_loaded(joined(kOne, kBatch)));
         EXPECT_EQ(disk.content(kFile), c.honoured ? old : before);
       }
-      EXPECT_EQ(disk.content(kJournal).has_value(), !c.honoured);
+      // One not taken for the file is this user's, and guards nothing: it is removed.
+      EXPECT_EQ(disk.content(kJournal), std::nullopt);
     }
   }
 }

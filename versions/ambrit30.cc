@@ -13,7 +13,10 @@ menu_step enter_records(session& s) {
   // Empty when the input ended, or memory ran out, before a record was complete.
   if (!batch.records.empty()) {
     s.list = std::move(batch.records);
-    if (fs_status saved = student_write(s.list, s.dir, s.fs); !saved) {
+    file_recovery recovered;
+    fs_status saved = student_write(s.list, s.dir, s.fs, &recovered);
+    s.io.report_recovery(recovered);
+    if (!saved) {
       s.io.print(texts::kFileError);
       s.io.report(kRecordFileName, saved.error());
       return 1;

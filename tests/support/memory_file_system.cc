@@ -248,6 +248,7 @@ fs_result<std::unique_ptr<fs_file>> memory_file_system::open(const fs::path& pat
   place at = find(path);
   if (at.in == nullptr) return error(fs_errc::not_found, fs_call::open, path, ENOENT);
   std::shared_ptr<inode> node = file_at(path);
+  if (mode == open_mode::create_readable) mode = open_mode::create_new;
   if (mode == open_mode::create_new) {
     if (node) return error(fs_errc::exists, fs_call::open, path, EEXIST);
     node = new_inode();
