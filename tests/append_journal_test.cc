@@ -493,4 +493,41 @@ TEST(AppendJournal, JournalOfAFileGoneIsRemovedBeforeANewFileTakesItsName) {
   EXPECT_EQ(disk.content(kFile), "9 c9 New 8 0 9 0\n");
 }
 
+// --- A look and an append ---
+
+// kettrel10 looked at a file that its leaving would write back in its own form (a record a
+// line, or with a record it cannot read), and leaves with the list unchanged while another
+// program appends a batch: whenever the batch comes, before the write-back looks or between
+// its look and its write, the write-back succeeds and writes nothing, and the batch stays.
+TEST(AppendJournal, AnUnchangedListLeavesABatchAppendedMeanwhile) {
+  struct race_case {
+    const char* what;
+    std::string content;
+    std::optional<lock_kind> when;  // the batch comes before the first lock of this kind
+  };
+  const race_case cases[] = {
+      {"a record a line, the batch before any lock", lines_of(kOld), std::nullopt},
+      {"a record a line, the batch before the exclusive lock", lines_of(kOld),
+       lock_kind::exclusive},
+      {"a record it cannot read, the batch before the exclusive lock", lines_of(kOld) + "x y\n",
+       lock_kind::exclusive},
+  };
+  for (const race_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    memory_file_system disk;
+    disk.put(kFile, c.content);
+    faulty_file_system files(disk);
+    loaded_records loaded = student_load(".", files);
+    bool appended = false;
+    files.before_lock([&](lock_kind kind) {
+      if (appended || (c.when && kind != *c.when)) return;
+      appended = true;
+      EXPECT_TRUE(student_write(list_of(kOne), ".", disk));
+    });
+    EXPECT_TRUE(student_write_back(loaded.list, ".", loaded.file, list_edits::unchanged, files));
+    EXPECT_TRUE(appended);
+    EXPECT_EQ(disk.content(kFile), c.content + lines_of(kOne));
+  }
+}
+
 }  // namespace

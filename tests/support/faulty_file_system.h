@@ -9,9 +9,11 @@
 #define TESTS_SUPPORT_FAULTY_FILE_SYSTEM_H_
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "records/file_system.h"
@@ -49,6 +51,9 @@ class faulty_file_system final : public file_system {
   void fail(fs_call call, int nth, fault what);
   // Fails the call at `position` (from 1), counting all calls since the last clear().
   void fail_at(int position, fault what);
+  // Runs `hook` before every lock that a file opened here is to take, as another program
+  // would act in the moment before: a race held open.
+  void before_lock(std::function<void(lock_kind)> hook) { before_lock_ = std::move(hook); }
   // Empties the log and drops the fault not yet struck: the count starts again.
   void clear();
   // The power comes back after a cut: calls work again, over what the disk kept.
@@ -93,6 +98,7 @@ class faulty_file_system final : public file_system {
   bool struck_ = false;
   bool powered_ = true;
   bool next_write_full_ = false;  // after a short write that a full disk follows
+  std::function<void(lock_kind)> before_lock_;
 };
 
 }  // namespace support
