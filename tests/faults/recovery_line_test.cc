@@ -4,8 +4,12 @@
 // kept. The folder is laid out as a kill in the middle of a batch leaves it: the old
 // records, a part of the batch, and the journal beside them.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -104,6 +108,101 @@ TEST_P(RecoveryLine, SaysWhatWasUndoneAndKeepsTheRecords) {
   EXPECT_TRUE(program.errors() == gbk(c.errors)) << "the line is not these GBK bytes";
   EXPECT_EQ(read_file(file), c.after);
   EXPECT_EQ(support::strays(work), std::vector<std::string>{});
+}
+
+// A disk image mounted through a loop device, unmounted when done.
+class loop_disk {
+ public:
+  loop_disk(const fs::path& image, const fs::path& at) : at_(at) {
+    fs::create_directories(at);
+    mounted_ = std::system(("mount -o loop " + image.string() + " " + at.string()).c_str()) == 0;
+  }
+  ~loop_disk() {
+    if (mounted_) (void)std::system(("umount " + at_.string()).c_str());
+  }
+  loop_disk(const loop_disk&) = delete;
+  loop_disk& operator=(const loop_disk&) = delete;
+  bool mounted() const { return mounted_; }
+
+ private:
+  fs::path at_;
+  bool mounted_ = false;
+};
+
+std::uint64_t inode_of(const fs::path& path) {
+  struct stat status;
+  return ::stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
+}
+std::uint64_t device_of(const fs::path& path) {
+  struct stat status;
+  return ::stat(path.c_str(), &status) == 0 ? status.st_dev : 0;
+}
+
+// On ext4, which gives a freed inode to the next new file: a kill leaves a journal; the
+// file is mended by renames over it, as an editor or `sed -i` does, until a new file has
+// the old inode; a kettrel10 that only looks then keeps the mended file and removes the
+// journal. Another kill's journal, the disk mounted again under another device number:
+// the next append honours it.
+TEST(RecoveryLineOnExt4, NeitherAReusedInodeNorARemountMisleadsTheJournal) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting a disk image needs root";
+  support::scratch_directory scratch("recovery-ext4-");
+  const fs::path image = scratch.path() / "disk.img";
+  const fs::path at = scratch.path() / "disk";
+  if (std::system(("truncate -s 16M " + image.string() + " && mkfs.ext4 -q -F " + image.string() +
+                   " >/dev/null 2>&1")
+                      .c_str()) != 0) {
+    GTEST_SKIP() << "no mkfs.ext4 here";
+  }
+  const fs::path file = at / "student.txt";
+  const fs::path journal = at / "student.txt-journal";
+  const auto until = [] { return std::chrono::steady_clock::now() + std::chrono::seconds(60); };
+  std::uint64_t first_device = 0;
+  {
+    loop_disk disk(image, at);
+    if (!disk.mounted()) GTEST_SKIP() << "this machine does not mount a loop device";
+    first_device = device_of(at);
+    write_file(file, kOld + kPart);
+    const std::uint64_t inode = inode_of(file);
+    write_file(journal, journal_encode(journal_entry_of(inode, kOld)));
+    const std::string mended = "3 c3 Mended 8 0 9 0 1 c1 Old 8 0 9 0\n";  // as kettrel10 writes
+    int tries = 0;
+    for (; tries < 50 && (tries == 0 || inode_of(file) != inode); ++tries) {
+      write_file(at / "student.txt.new", mended);
+      fs::rename(at / "student.txt.new", file);
+      ::sync();
+    }
+    std::printf("the mended file has the journal's inode %s after %d renames\n",
+                inode_of(file) == inode ? "again" : "not", tries);
+    support::child looking(support::run_in(support::built_program("kettrel10"), at));
+    looking.send("3\n-1\n0\n");
+    EXPECT_EQ(looking.finish(until()), 0);
+    EXPECT_EQ(support::readable(looking.errors()),
+              "kettrel10: student.txt-journal: 已删除失效的追加日志，记录未改动\n");
+    EXPECT_EQ(read_file(file), mended);
+    EXPECT_FALSE(fs::exists(journal));
+
+    write_file(file, kOld + kPart);
+    write_file(journal, journal_encode(journal_entry_of(inode_of(file), kOld)));
+  }
+  // Another loop device held meanwhile, so that the disk comes back under another number.
+  const fs::path other_image = scratch.path() / "other.img";
+  const fs::path other_at = scratch.path() / "other";
+  ASSERT_EQ(std::system(("truncate -s 16M " + other_image.string() + " && mkfs.ext4 -q -F " +
+                         other_image.string() + " >/dev/null 2>&1")
+                            .c_str()),
+            0);
+  loop_disk other(other_image, other_at);
+  loop_disk disk(image, at);
+  ASSERT_TRUE(disk.mounted());
+  EXPECT_NE(device_of(at), first_device);
+  support::child appending(support::run_in(support::built_program("ambrit30"), at));
+  appending.send("1\n7 3 Li 8 30 10 15 0\n0\n");
+  EXPECT_EQ(appending.finish(until()), 0);
+  EXPECT_EQ(support::readable(appending.errors()),
+            "ambrit30: student.txt: 已撤销中断的追加，截去 " + std::to_string(kPart.size()) +
+                " 字节，此前的记录未改动\n");
+  EXPECT_EQ(read_file(file), kOld + "7 3 Li 8 30 10 15\n");
+  EXPECT_FALSE(fs::exists(journal));
 }
 
 INSTANTIATE_TEST_SUITE_P(Undone, RecoveryLine, testing::ValuesIn(recovery_cases()),
