@@ -68,11 +68,6 @@ bool names_file(const journal_entry& entry, fs_file& file, const fs_info& info) 
   return before->size() == entry.tail && fnv1a(*before) == entry.fingerprint;
 }
 
-std::filesystem::path folder_of(const std::filesystem::path& path) {
-  std::filesystem::path folder = path.parent_path();
-  return folder.empty() ? std::filesystem::path(".") : folder;
-}
-
 // What holds the journal's name beside a file.
 enum class found_kind {
   none,      // nothing

@@ -210,6 +210,12 @@ class file_system {
   virtual std::uint64_t user() { return 0; }
 };
 
+// The folder that holds `path`: its parent, "." for a bare name.
+inline std::filesystem::path folder_of(const std::filesystem::path& path) {
+  std::filesystem::path folder = path.parent_path();
+  return folder.empty() ? std::filesystem::path(".") : folder;
+}
+
 // The operating system's own file system, the one the programs run on.
 file_system& system_files();
 

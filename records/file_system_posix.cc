@@ -174,7 +174,8 @@ class posix_file_system final : public file_system {
                                            const fs_info* like) override {
     std::string name = path.string() + ".XXXXXX";
     int fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0) return error_of(fs_call::create_temporary, path);
+    // What refused the new name is the folder.
+    if (fd < 0) return error_of(fs_call::create_temporary, folder_of(path));
     fs_temporary temporary{std::make_unique<posix_file>(fd, name), name};
     mode_t mode = 0666;
     if (like) {

@@ -318,9 +318,12 @@ class win32_file_system final : public file_system {
         return fs_temporary{std::make_unique<win32_file>(std::move(handle), name, true, true),
                             name};
       }
-      if (GetLastError() != ERROR_FILE_EXISTS) return failure(fs_call::create_temporary, name);
+      // What refused the new name is the folder.
+      if (GetLastError() != ERROR_FILE_EXISTS) {
+        return failure(fs_call::create_temporary, folder_of(path));
+      }
     }
-    return failure(fs_call::create_temporary, path, ERROR_FILE_EXISTS);
+    return failure(fs_call::create_temporary, folder_of(path), ERROR_FILE_EXISTS);
   }
 
   // Opened for its attributes alone, which no other program's sharing refuses; a

@@ -237,6 +237,65 @@ INSTANTIATE_TEST_SUITE_P(NextProgram, AppendCutShort,
                            return info.param == next_program::appender ? "Appends" : "Loads";
                          });
 
+// --- What a failure names ---
+
+// The nth call of `call` that the log holds, counting from 1, that is the first on `path`.
+int nth_on(const std::vector<support::logged_call>& calls, fs_call call,
+           const std::filesystem::path& path) {
+  int nth = 0;
+  for (const support::logged_call& logged : calls) {
+    if (logged.call != call) continue;
+    ++nth;
+    if (logged.path == path) return nth;
+  }
+  return 0;
+}
+
+// A call of the journal's fails: the error names the journal or its folder, not the file;
+// where no journal can be made because the folder has no room for its name or may not be
+// written, the append goes on without one, as one rule.
+TEST(AppendJournal, AFailureNamesTheJournalOrTheFolder) {
+  const std::filesystem::path kFolder = ".";
+  struct failure_case {
+    const char* what;
+    fs_call call;
+    std::filesystem::path on;
+    fault with;
+    bool appended;
+    std::filesystem::path named;  // by the error, where not appended
+  };
+  const failure_case cases[] = {
+      {"the journal's write on a full disk", fs_call::write, kJournal, fault::no_space, false,
+       kJournal},
+      {"the journal's sync", fs_call::sync, kJournal, fault::io_error, false, kJournal},
+      {"the folder's sync after the journal", fs_call::sync_folder, kFolder, fault::io_error, false,
+       kFolder},
+      {"no room for the journal's name", fs_call::open, kJournal, fault::no_space, true, {}},
+      {"a folder that may not be written", fs_call::open, kJournal, fault::access_denied, true, {}},
+  };
+  memory_file_system clean_disk;
+  clean_disk.put(kFile, lines_of(kOld));
+  faulty_file_system clean(clean_disk);
+  ASSERT_TRUE(student_write(list_of(kOne), ".", clean));
+  for (const failure_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    memory_file_system disk;
+    disk.put(kFile, lines_of(kOld));
+    faulty_file_system files(disk);
+    const int nth = nth_on(clean.calls(), c.call, c.on);
+    ASSERT_GT(nth, 0);
+    files.fail(c.call, nth, c.with);
+    const fs_status appended = student_write(list_of(kOne), ".", files);
+    EXPECT_TRUE(files.struck());
+    EXPECT_EQ(appended.ok(), c.appended);
+    if (!appended) {
+      EXPECT_EQ(appended.error().path, c.named);
+    }
+    EXPECT_EQ(disk.content(kFile), lines_of(c.appended ? joined(kOld, kOne) : kOld));
+    EXPECT_EQ(disk.names("."), std::vector<std::string>{"student.txt"});
+  }
+}
+
 // --- Journals not to be honoured ---
 
 // The file system in memory, with the journal's name made another user's or a link.
