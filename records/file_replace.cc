@@ -108,19 +108,3 @@ fs_status file_replace(const std::filesystem::path& link, const byte_writer& wri
   if (seen) *seen = file_sighting::present(identity);
   return {};
 }
-
-bool file_unchanged(const std::filesystem::path& link, const file_sighting& expected,
-                    file_system& fs) {
-  if (expected.what == file_sighting::kind::none) return false;
-  fs_result<std::filesystem::path> path = fs.resolve(link);
-  if (!path) return false;
-  fs_result<locked_file> found = open_locked(fs, *path, file_work::load);
-  if (!found || !found->clear) return false;
-  switch (found->what) {
-    case locked_file::status::missing: return expected == file_sighting::absent();
-    case locked_file::status::opened:
-    case locked_file::status::not_regular:
-      return expected == file_sighting::present(found->info.identity);
-  }
-  return false;
-}

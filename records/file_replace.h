@@ -50,12 +50,4 @@ fs_status file_replace(const std::filesystem::path& path, const byte_writer& wri
                        const replace_request& request, file_sighting* seen, file_system& fs,
                        file_recovery* recovered = nullptr);
 
-// Whether the file at `path`, its links followed as file_replace() follows them, is
-// still the file `expected` saw there, of the same length and times (or still absent
-// where `expected` saw none). It is looked at under the shared lock, so no append or
-// replacement is under way. False when `expected` is of kind::none, and while an append
-// cut short is still to be finished.
-bool file_unchanged(const std::filesystem::path& path, const file_sighting& expected,
-                    file_system& fs);
-
 #endif  // RECORDS_FILE_REPLACE_H_
