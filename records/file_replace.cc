@@ -37,8 +37,14 @@ fs_status file_replace(const std::filesystem::path& link, const byte_writer& wri
   fs_result<std::filesystem::path> target = fs.resolve(link);
   if (!target) return target.error();
   const std::filesystem::path& path = *target;
+  // A list with nothing to save leaves the file to another program: one that changed it
+  // since, or whose batch a journal holds that this program may not honour.
+  const bool leave_alone = request.changed == if_changed::write_nothing;
   fs_result<locked_file> found = open_locked(fs, path, file_work::replace);
-  if (!found) return found.error();
+  if (!found) {
+    if (leave_alone && found.error().kind == fs_errc::journal_refused) return {};
+    return found.error();
+  }
   locked_file& old = *found;
   if (recovered) *recovered = old.recovered;
   const bool exists = old.what != locked_file::status::missing;
@@ -56,7 +62,7 @@ fs_status file_replace(const std::filesystem::path& link, const byte_writer& wri
   const file_sighting sighting =
       exists ? file_sighting::present(old.info.identity) : file_sighting::absent();
   if (request.expected.what != file_sighting::kind::none && !(request.expected == sighting)) {
-    if (request.changed == if_changed::write_nothing) return {};
+    if (leave_alone) return {};
     return fs_error{fs_errc::changed, fs_call::info, path, 0};
   }
   if (seen) *seen = sighting;
@@ -64,7 +70,10 @@ fs_status file_replace(const std::filesystem::path& link, const byte_writer& wri
     if (fs_status allowed = fs.may_write(path); !allowed) return allowed;
     // An append cut short that this program could not finish, the file not open to it
     // for writing.
-    if (!old.clear) return fs_error{fs_errc::journal_refused, fs_call::open, journal_path(path), 0};
+    if (!old.clear) {
+      if (leave_alone) return {};
+      return fs_error{fs_errc::journal_refused, fs_call::open, journal_path(path), 0};
+    }
   }
   if (request.keep_from &&
       (!exists || !old.readable || *request.keep_from > old.info.identity.size)) {

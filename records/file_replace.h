@@ -26,7 +26,8 @@
 // What a replacement does when the file is no longer as expected.
 enum class if_changed {
   fail,           // fs_errc::changed
-  write_nothing,  // succeeds, the file as the other program left it
+  write_nothing,  // succeeds, the file as the other program left it; so too while a
+                  // journal stays that this program may not honour
 };
 
 struct replace_request {

@@ -429,6 +429,11 @@ TEST(AppendJournal, OnlyTheJournalOfThisFileByItsOwnerOrThisUserCutsIt) {
           EXPECT_EQ(loaded.file.what, record_file_state::content::whole);
         }
         EXPECT_EQ(disk.content(kFile), c.honoured ? old : old + part);
+        if (c.journal_stays) {  // leaving with the list unchanged leaves the file to it
+          EXPECT_TRUE(
+              student_write_back(loaded.list, ".", loaded.file, list_edits::unchanged, files));
+          EXPECT_EQ(disk.content(kFile), old + part);
+        }
       }
       EXPECT_EQ(disk.content(kJournal).has_value(), c.journal_stays);
       if (c.journal_stays) {
