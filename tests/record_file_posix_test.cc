@@ -197,6 +197,7 @@ TEST_F(RecordFile, JournalBetweenTwoUsersCutsNoBatchReportedSaved) {
     fs::perms file_mode, folder_mode;
     act other;
     bool root_appends;  // root's next append goes on (else it is refused, the file untouched)
+    fs::perms journal_mode = fs::perms(0644);  // as root left it, where not as made
   };
   const user_case cases[] = {
       {"umask 077, a file all may write, a shared folder: the other appends", 077, fs::perms(0666),
@@ -205,6 +206,8 @@ TEST_F(RecordFile, JournalBetweenTwoUsersCutsNoBatchReportedSaved) {
        fs::perms(0644), fs::perms(01777), act::overwrite, true},
       {"a file only root may write, a folder all may write: the other plants its own", 022,
        fs::perms(0644), fs::perms(0777), act::plant_its_own, false},
+      {"a journal the other may not read: its append is refused", 022, fs::perms(0666),
+       fs::perms(01777), act::append, true, fs::perms(0600)},
   };
   const std::string old = "1 c1 Old 8 0 9 0\n";
   const std::string part = "2 c1 Par";
@@ -229,14 +232,23 @@ TEST_F(RecordFile, JournalBetweenTwoUsersCutsNoBatchReportedSaved) {
       ASSERT_TRUE((*opened)->write(part));
     }
     EXPECT_EQ(fs::status(journal).permissions() & fs::perms::all, fs::perms(0644));
+    fs::permissions(journal, c.journal_mode, fs::perm_options::replace);
 
     bool saved = false;  // the other user's record reported saved
     {
       support::acting_as other(user);
       switch (c.other) {
-        case act::append:
-          saved = student_write(list_of<student>({make(3, 1, "New", 8, 0, 9, 0)}), dir_).ok();
+        case act::append: {
+          const fs_status appended =
+              student_write(list_of<student>({make(3, 1, "New", 8, 0, 9, 0)}), dir_);
+          saved = appended.ok();
+          if (c.journal_mode != fs::perms(0644)) {
+            ASSERT_FALSE(appended);
+            EXPECT_EQ(appended.error().kind, fs_errc::journal_refused);
+            EXPECT_EQ(content(), old + part);
+          }
           break;
+        }
         case act::overwrite:
           EXPECT_FALSE(system_files().open(journal, open_mode::overwrite));
           break;

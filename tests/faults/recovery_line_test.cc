@@ -110,6 +110,36 @@ TEST_P(RecoveryLine, SaysWhatWasUndoneAndKeepsTheRecords) {
   EXPECT_EQ(support::strays(work), std::vector<std::string>{});
 }
 
+// A journal that a program may not honour (root's, which another user may not read, as
+// a umask of 077 made it before): that user's append says error! and why, and leaves the
+// file as it is for root's next program to cut back.
+TEST(RecoveryLineForAnotherUser, AJournalItMayNotReadRefusesTheAppend) {
+  if (::geteuid() != 0) GTEST_SKIP() << "another user's journal needs root";
+  support::scratch_directory scratch("recovery-user-");
+  const fs::path work = scratch.path();
+  fs::permissions(work, fs::perms(01777), fs::perm_options::replace);
+  const fs::path file = work / "student.txt";
+  write_file(file, kOld + kPart);
+  fs::permissions(file, fs::perms(0666), fs::perm_options::replace);
+  const fs::path journal = work / "student.txt-journal";
+  struct stat status;
+  ASSERT_EQ(::stat(file.c_str(), &status), 0);
+  write_file(journal, journal_encode(journal_entry_of(status.st_ino, kOld)));
+  fs::permissions(journal, fs::perms(0600), fs::perm_options::replace);
+
+  support::child_setup setup = support::run_in(support::built_program("ambrit30"), work);
+  setup.user = "nobody";
+  support::child program(setup);
+  program.send(gbk("1\n7 3 Li 8 30 10 15 0\n0\n"));
+  EXPECT_EQ(program.finish(std::chrono::steady_clock::now() + std::chrono::seconds(60)), 1);
+  EXPECT_TRUE(program.output() == gbk(support::menu() + support::entry_prompts(1) + support::error))
+      << "standard output: " << support::readable(program.output());
+  EXPECT_EQ(support::readable(program.errors()),
+            "ambrit30: student.txt: 追加日志属于其他用户或无法读取：Permission denied\n");
+  EXPECT_EQ(read_file(file), kOld + kPart);
+  EXPECT_TRUE(fs::exists(journal));
+}
+
 // A disk image mounted through a loop device, unmounted when done.
 class loop_disk {
  public:
