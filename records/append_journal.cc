@@ -238,15 +238,21 @@ fs_result<journal_recovery> journal_recover(file_system& fs, const std::filesyst
     if (fs_status status = file.sync(sync_kind::data); !status) return status.error();
   }
   if (fs_status removed = remove_journal(fs, journal); !removed) return removed.error();
+  // No byte of the batch had reached the file: the journal alone is undone.
+  if (!cut)
+    return journal_recovery{length, true, false, {file_recovery::kind::stale_removed, 0, journal}};
   return journal_recovery{length, true, cut, {file_recovery::kind::cut_back, size - length, path}};
 }
 
-fs_status journal_forget(file_system& fs, const std::filesystem::path& path) {
+fs_status journal_forget(file_system& fs, const std::filesystem::path& path,
+                         file_recovery* removed) {
   const std::filesystem::path journal = journal_path(path);
   fs_result<fs_info> found = fs.info(journal);
   if (!found) return found.error().kind == fs_errc::not_found ? fs_status() : found.status();
   if (found->what != fs_info::kind::regular || found->owner != fs.user()) return {};
-  return remove_journal(fs, journal);
+  fs_status gone = remove_journal(fs, journal);
+  if (gone && removed) *removed = {file_recovery::kind::stale_removed, 0, journal};
+  return gone;
 }
 
 fs_result<append_journal> append_journal::begin(file_system& fs, const std::filesystem::path& path,

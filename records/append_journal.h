@@ -102,7 +102,9 @@ fs_result<journal_recovery> journal_recover(file_system& fs, const std::filesyst
 // Where no file is at `path`, a journal of this user beside it was left for a file that
 // is gone since: it is removed, and that brought to the disk, before a new file takes the
 // name, which might take the old file's identity too. An error when it could not be.
-fs_status journal_forget(file_system& fs, const std::filesystem::path& path);
+// `removed`, when given, is set to say so where it was.
+fs_status journal_forget(file_system& fs, const std::filesystem::path& path,
+                         file_recovery* removed = nullptr);
 
 // The journal of one append, made before its first byte and ended after its last.
 class append_journal {

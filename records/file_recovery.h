@@ -11,7 +11,8 @@ struct file_recovery {
   enum class kind {
     none,
     cut_back,       // the part of a batch behind the journal's length was cut off the file
-    stale_removed,  // a journal that guarded nothing (torn, or for a file gone) was removed
+    stale_removed,  // a journal that guarded nothing was removed: torn, for a file gone,
+                    // or no byte of its batch in the file
   };
   kind what = kind::none;
   std::uint64_t bytes = 0;     // cut off the file

@@ -81,7 +81,7 @@ fs_status file_replace(const std::filesystem::path& link, const byte_writer& wri
   }
 
   if (!exists) {
-    if (fs_status forgotten = journal_forget(fs, path); !forgotten) return forgotten;
+    if (fs_status forgotten = journal_forget(fs, path, recovered); !forgotten) return forgotten;
   }
   fs_result<fs_temporary> temporary = fs.create_temporary(path, exists ? &old.info : nullptr);
   if (!temporary) return temporary.error();

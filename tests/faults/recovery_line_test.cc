@@ -39,6 +39,7 @@ enum class left_journal {
   this_file,     // a journal of the append cut short
   another_file,  // a whole one, for a file no longer at the name
   empty,         // the journal's file made, the kill before its bytes
+  before_batch,  // a whole journal, the kill before the batch's first byte
 };
 
 struct recovery_case {
@@ -74,6 +75,8 @@ std::vector<recovery_case> recovery_cases() {
        "ambrit30: " + stale, kOld + kPart + "\n7 3 Li 8 30 10 15\n"},
       {"kettrel10_removes_an_empty_journal", "kettrel10", left_journal::empty, looked,
        looked_output, "kettrel10: " + stale, kOld + kPart},
+      {"kettrel20_removes_a_journal_before_its_batch", "kettrel20", left_journal::before_batch,
+       entry, entered, "kettrel20: " + stale, kOld + kPart + "\n7 3 Li 8 30 10 15\n"},
   };
 }
 
@@ -97,6 +100,9 @@ TEST_P(RecoveryLine, SaysWhatWasUndoneAndKeepsTheRecords) {
       write_file(journal, journal_encode(journal_entry_of(inode + 1, kOld)));
       break;
     case left_journal::empty: write_file(journal, ""); break;
+    case left_journal::before_batch:
+      write_file(journal, journal_encode(journal_entry_of(inode, kOld + kPart)));
+      break;
   }
 
   support::child program(support::run_in(support::built_program(c.program), work));
