@@ -20,6 +20,7 @@
 #include "record_file_fixture.h"
 #include "record_file_platform.h"
 #include "records/append_journal.h"
+#include "support/locks.h"
 #include "support/users.h"
 
 namespace record_file_fixture {
@@ -140,8 +141,12 @@ TEST_F(RecordFile, LoadWaitsForAWriterThatHoldsTheLock) {
   ASSERT_EQ(::flock(writer, LOCK_EX), 0);
   std::future<std::vector<student10>> loaded =
       std::async(std::launch::async, [this] { return load(); });
-  // Time for a load that does not wait to read the half record.
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // The load waits for the lock before the rest is written.
+  const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (support::lock_waiters(file()) < 1 && std::chrono::steady_clock::now() < guard &&
+         loaded.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) {
+  }
+  EXPECT_EQ(support::lock_waiters(file()), 1) << "the load does not wait for the lock";
   const std::string rest = whole.substr(half);
   EXPECT_EQ(::write(writer, rest.data(), rest.size()), static_cast<ssize_t>(rest.size()));
   ::close(writer);
