@@ -80,7 +80,8 @@ enum class found_kind {
 struct found_journal {
   found_kind what = found_kind::none;
   journal_entry entry;
-  fs_error why;  // for refused: what kept it from being read
+  fs_error why;      // for refused: what kept it from being read
+  bool own = false;  // this user's
 };
 
 // Reads at most kMostBytes + 1 bytes of `file` from its start.
@@ -132,8 +133,10 @@ fs_result<found_journal> find_journal(file_system& fs, const std::filesystem::pa
   std::optional<journal_entry> entry = journal_decode(*bytes);
   const bool here = entry && names_file(*entry, locked, file_info);
   if (trusted) {
-    return found_journal{
-        here ? found_kind::honoured : found_kind::stale, entry.value_or(journal_entry{}), {}};
+    return found_journal{here ? found_kind::honoured : found_kind::stale,
+                         entry.value_or(journal_entry{}),
+                         {},
+                         info->owner == fs.user()};
   }
   if (here) return found_journal{found_kind::foreign, *entry, refused};
   return found_journal{found_kind::refused, {}, refused};
@@ -154,6 +157,18 @@ fs_status remove_journal(file_system& fs, const std::filesystem::path& journal) 
   fs_status removed = fs.remove(journal);
   if (!removed && removed.error().kind != fs_errc::not_found) return removed;
   return fs.sync_folder(folder_of(journal));
+}
+
+// Removes the journal `found` at `journal` for a program that may change the file. The
+// file owner's journal that this user may not remove (a shared sticky folder) is one this
+// program may not honour to its end.
+fs_status remove_found(file_system& fs, const std::filesystem::path& journal,
+                       const found_journal& found) {
+  fs_status removed = remove_journal(fs, journal);
+  if (removed || found.own || removed.error().kind != fs_errc::access_denied) return removed;
+  fs_error refused = removed.error();
+  refused.kind = fs_errc::journal_refused;
+  return refused;
 }
 
 }  // namespace
@@ -226,7 +241,7 @@ fs_result<journal_recovery> journal_recover(file_system& fs, const std::filesyst
     case found_kind::stale:
       // It guards nothing and never will: a program that may change the file removes it.
       if (!writable) return journal_recovery{size, false, false, {}};
-      if (fs_status removed = remove_journal(fs, journal); !removed) return removed.error();
+      if (fs_status removed = remove_found(fs, journal, *found); !removed) return removed.error();
       return journal_recovery{size, true, false, {file_recovery::kind::stale_removed, 0, journal}};
     case found_kind::honoured: break;
   }
@@ -237,7 +252,7 @@ fs_result<journal_recovery> journal_recover(file_system& fs, const std::filesyst
     if (fs_status status = file.cut(length); !status) return status.error();
     if (fs_status status = file.sync(sync_kind::data); !status) return status.error();
   }
-  if (fs_status removed = remove_journal(fs, journal); !removed) return removed.error();
+  if (fs_status removed = remove_found(fs, journal, *found); !removed) return removed.error();
   // No byte of the batch had reached the file: the journal alone is undone.
   if (!cut)
     return journal_recovery{length, true, false, {file_recovery::kind::stale_removed, 0, journal}};

@@ -38,7 +38,9 @@
 // removes it. A journal that cannot be read, another user's, or anything but a regular
 // file at the name is not honoured either, and a program that would change the file
 // refuses to while it stays (fs_errc::journal_refused): it may guard a batch that its
-// owner's next program will cut off, and nothing may be added before that.
+// owner's next program will cut off, and nothing may be added before that. So does the
+// file owner's journal that this user may not remove (in a shared sticky folder), once
+// the part of a batch it guards is cut off.
 //
 // The journal is created readable by every user and writable by its owner alone,
 // whatever the umask, so that every user who may write the file can honour it and none

@@ -247,11 +247,9 @@ TEST_F(RecordFile, JournalBetweenTwoUsersCutsNoBatchReportedSaved) {
           const fs_status appended =
               student_write(list_of<student>({make(3, 1, "New", 8, 0, 9, 0)}), dir_);
           saved = appended.ok();
-          if (c.journal_mode != fs::perms(0644)) {
-            ASSERT_FALSE(appended);
-            EXPECT_EQ(appended.error().kind, fs_errc::journal_refused);
-            EXPECT_EQ(content(), old + part);
-          }
+          // root's journal, which it may read but not remove, or may not read at all.
+          ASSERT_FALSE(appended);
+          EXPECT_EQ(appended.error().kind, fs_errc::journal_refused);
           break;
         }
         case act::overwrite:
