@@ -141,12 +141,14 @@ TEST_F(RecordFile, LoadWaitsForAWriterThatHoldsTheLock) {
   ASSERT_EQ(::flock(writer, LOCK_EX), 0);
   std::future<std::vector<student10>> loaded =
       std::async(std::launch::async, [this] { return load(); });
-  // The load waits for the lock before the rest is written.
+  // The load waits for the lock before the rest is written. The lock table is read in
+  // pieces, so a line may be missed once: it is read until the waiter shows.
   const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (support::lock_waiters(file()) < 1 && std::chrono::steady_clock::now() < guard &&
+  bool waits = false;
+  while (!(waits = support::lock_waiters(file()) > 0) && std::chrono::steady_clock::now() < guard &&
          loaded.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) {
   }
-  EXPECT_EQ(support::lock_waiters(file()), 1) << "the load does not wait for the lock";
+  EXPECT_TRUE(waits) << "the load does not wait for the lock";
   const std::string rest = whole.substr(half);
   EXPECT_EQ(::write(writer, rest.data(), rest.size()), static_cast<ssize_t>(rest.size()));
   ::close(writer);

@@ -159,14 +159,17 @@ void expect_concurrent_batches(const fs::path& dir, int records, bool may_fill, 
     }
   }
   if (lock) {
+    auto all_wait = [&programs] {
+      return std::all_of(programs.begin(), programs.end(),
+                         [](const auto& program) { return program->waits_for_lock(); });
+    };
     const auto guard = hang_guard();
-    while (support::lock_waiters(dir / "student.txt") < 4 &&
-           std::chrono::steady_clock::now() < guard) {
+    while (!all_wait() && std::chrono::steady_clock::now() < guard) {
       for (auto& program : programs) program->pump(std::chrono::steady_clock::now());
       std::this_thread::sleep_for(1ms);
     }
-    ASSERT_EQ(support::lock_waiters(dir / "student.txt"), 4)
-        << "the programs do not all wait for the lock";
+    ASSERT_TRUE(all_wait()) << "the programs do not all wait for the lock:\n"
+                            << support::lock_lines(dir / "student.txt");
     lock.reset();
   }
   std::map<int, support::run_status> status;
@@ -403,10 +406,11 @@ TEST_F(RecordFileFaults, InterruptionWhileWaitingForTheLockEndsTheAppend) {
     support::child program(run(c.program));
     program.send(c.input);
     const auto guard = hang_guard();
-    while (support::lock_waiters(file()) < 1 && std::chrono::steady_clock::now() < guard) {
+    while (!program.waits_for_lock() && std::chrono::steady_clock::now() < guard) {
       program.pump(std::chrono::steady_clock::now() + 1ms);
     }
-    ASSERT_EQ(support::lock_waiters(file()), 1) << "the program does not wait for the lock";
+    ASSERT_TRUE(program.waits_for_lock()) << "the program does not wait for the lock:\n"
+                                          << support::lock_lines(file());
     program.send_signal(signal);
     // Ended while the lock is still held: the wait was cut short.
     const support::run_status status = program.finish(hang_guard());
@@ -433,10 +437,11 @@ TEST_F(RecordFileFaults, LoadWaitsForAnAppendUnderWay) {
   support::child k10(run("kettrel10"));
   k10.send("9\n0\n");
   const auto guard = hang_guard();
-  while (support::lock_waiters(file()) < 1 && std::chrono::steady_clock::now() < guard) {
+  while (!k10.waits_for_lock() && std::chrono::steady_clock::now() < guard) {
     k10.pump(std::chrono::steady_clock::now() + 1ms);
   }
-  ASSERT_EQ(support::lock_waiters(file()), 1) << "kettrel10 does not wait for the lock";
+  ASSERT_TRUE(k10.waits_for_lock()) << "kettrel10 does not wait for the lock:\n"
+                                    << support::lock_lines(file());
   {
     std::ofstream rest(file(), std::ios::binary | std::ios::app);
     rest << batch.substr(batch.size() / 2 + 7);
