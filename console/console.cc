@@ -48,6 +48,10 @@ void console::report(std::string_view file, const fs_error& error) {
   report_line(failure_line(program_, file, error));
 }
 
+void console::report_recovery(const file_recovery& recovered) {
+  if (recovered.what != file_recovery::kind::none) report_line(recovery_line(program_, recovered));
+}
+
 void console::report_output_failure() {
   if (!output_failed()) return;
   report_line(failure_line(program_, texts::kStandardOutput,

@@ -34,6 +34,7 @@
 
 #include "records/byte_stream.h"
 #include "records/fields.h"
+#include "records/file_recovery.h"
 #include "records/file_system.h"
 #include "records/text_buffer.h"
 #include "records/token_reader.h"
@@ -77,6 +78,8 @@ class console {
 
   // The reason lines. Why a file routine failed on `file` (its name as the operator knows it).
   void report(std::string_view file, const fs_error& error);
+  // What a file routine undid of another program's append cut short, if anything.
+  void report_recovery(const file_recovery& recovered);
   // That memory ran out: the line was made at the start, and writing it takes no memory.
   void report_out_of_memory() { report_line(out_of_memory_line_); }
   // That a write of the output failed, once one has.

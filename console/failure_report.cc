@@ -94,6 +94,7 @@ std::string_view cause_words(fs_errc cause) {
     case fs_errc::out_of_memory: return texts::kOutOfMemory;
     case fs_errc::short_write: return texts::kShortWrite;
     case fs_errc::kept_aside: return texts::kReplaceFailed;
+    case fs_errc::journal_refused: return texts::kJournalRefused;
     default: break;
   }
   return {};
@@ -157,4 +158,21 @@ void put_out_of_memory_line(std::string_view program, byte_sink& into) {
        {program, texts::kReasonSeparator, texts::kOutOfMemory, std::string_view("\n")}) {
     into.write(part);
   }
+}
+
+std::string recovery_line(std::string_view program, const file_recovery& recovered) {
+  if (recovered.what == file_recovery::kind::none) return {};
+  std::string line(program);
+  line += texts::kReasonSeparator;
+  line += recovered.path.filename().string();
+  line += texts::kReasonSeparator;
+  if (recovered.what == file_recovery::kind::cut_back) {
+    line += texts::kAppendUndone;
+    line += std::to_string(recovered.bytes);
+    line += texts::kAppendUndoneBytes;
+  } else {
+    line += texts::kStaleJournalRemoved;
+  }
+  line += '\n';
+  return line;
 }

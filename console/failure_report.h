@@ -9,12 +9,17 @@
 #include <string_view>
 
 #include "records/byte_stream.h"
+#include "records/file_recovery.h"
 #include "records/file_system.h"
 
 // The reason line, with its line break, for `error` met while working on `file`; without
 // a file where the failure concerns none (memory):
 //   kettrel10: 内存不足
 std::string failure_line(std::string_view program, std::string_view file, const fs_error& error);
+
+// The line that tells what `recovered` undid, with its line break; empty for nothing:
+//   kettrel10: student.txt: 已撤销中断的追加，截去 1024 字节，此前的记录未改动
+std::string recovery_line(std::string_view program, const file_recovery& recovered);
 
 // The line for memory run out, as failure_line() makes it, written to `into` without
 // allocating: for a program that has no memory left to make it.

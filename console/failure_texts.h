@@ -88,6 +88,23 @@ inline constexpr std::string_view kRecordsKeptIn =
 // 输入的这条记录未保存
 inline constexpr std::string_view kRecordNotSaved =
     "\xCA\xE4\xC8\xEB\xB5\xC4\xD5\xE2\xCC\xF5\xBC\xC7\xC2\xBC\xCE\xB4\xB1\xA3\xB4\xE6"sv;
+// 追加日志属于其他用户或无法读取
+inline constexpr std::string_view kJournalRefused =
+    "\xD7\xB7\xBC\xD3\xC8\xD5\xD6\xBE\xCA\xF4\xD3\xDA\xC6\xE4\xCB\xFB\xD3\xC3\xBB\xA7\xBB\xF2\xCE\xDE\xB7\xA8\xB6\xC1\xC8\xA1"sv;
+
+// What a program undid before its own work, of an append that another one left cut short:
+// a line of its own on standard error, as the reason lines are,
+//   kettrel10: student.txt: 已撤销中断的追加，截去 1024 字节，此前的记录未改动
+//   kettrel10: student.txt-journal: 已删除失效的追加日志，记录未改动
+// 已撤销中断的追加，截去 (before the number of bytes)
+inline constexpr std::string_view kAppendUndone =
+    "\xD2\xD1\xB3\xB7\xCF\xFA\xD6\xD0\xB6\xCF\xB5\xC4\xD7\xB7\xBC\xD3\xA3\xAC\xBD\xD8\xC8\xA5\x20"sv;
+//  字节，此前的记录未改动 (after it)
+inline constexpr std::string_view kAppendUndoneBytes =
+    "\x20\xD7\xD6\xBD\xDA\xA3\xAC\xB4\xCB\xC7\xB0\xB5\xC4\xBC\xC7\xC2\xBC\xCE\xB4\xB8\xC4\xB6\xAF"sv;
+// 已删除失效的追加日志，记录未改动
+inline constexpr std::string_view kStaleJournalRemoved =
+    "\xD2\xD1\xC9\xBE\xB3\xFD\xCA\xA7\xD0\xA7\xB5\xC4\xD7\xB7\xBC\xD3\xC8\xD5\xD6\xBE\xA3\xAC\xBC\xC7\xC2\xBC\xCE\xB4\xB8\xC4\xB6\xAF"sv;
 
 // The dialogue itself.
 // 标准输出

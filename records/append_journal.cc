@@ -68,22 +68,20 @@ bool names_file(const journal_entry& entry, fs_file& file, const fs_info& info) 
   return before->size() == entry.tail && fnv1a(*before) == entry.fingerprint;
 }
 
-std::filesystem::path folder_of(const std::filesystem::path& path) {
-  std::filesystem::path folder = path.parent_path();
-  return folder.empty() ? std::filesystem::path(".") : folder;
-}
-
 // What holds the journal's name beside a file.
 enum class found_kind {
-  none,             // nothing
-  honoured,         // a journal for this file, of its owner or this user
-  torn,             // of its owner or this user, but not a whole journal
-  left_alone,       // anything else: a link, another's, one for another file, unreadable
-  left_alone_here,  // another user's journal for this file, which that user would honour
+  none,      // nothing
+  honoured,  // a journal for this file, of its owner or this user
+  stale,     // of its owner or this user, but torn, or for a file no longer at the name
+  foreign,   // another user's journal for this file, which that user's program would honour
+  refused,   // one that cannot be read, or another user's that names no file here
+  other,     // no regular file: a link, a folder
 };
 struct found_journal {
   found_kind what = found_kind::none;
   journal_entry entry;
+  fs_error why;      // for refused: what kept it from being read
+  bool own = false;  // this user's
 };
 
 // Reads at most kMostBytes + 1 bytes of `file` from its start.
@@ -101,18 +99,23 @@ fs_result<std::string> read_start(fs_file& file) {
 
 fs_result<found_journal> find_journal(file_system& fs, const std::filesystem::path& journal,
                                       fs_file& locked, const fs_info& file_info) {
+  const fs_error refused{fs_errc::journal_refused, fs_call::open, journal, 0};
   fs_result<fs_info> named = fs.info(journal);
   if (!named) {
     if (named.error().kind == fs_errc::not_found) return found_journal{};
     return named.error();
   }
-  if (named->what != fs_info::kind::regular) return found_journal{found_kind::left_alone, {}};
+  if (named->what != fs_info::kind::regular) return found_journal{found_kind::other, {}, refused};
   fs_result<std::unique_ptr<fs_file>> opened = fs.open(journal, open_mode::read);
   if (!opened) {
     switch (opened.error().kind) {
       case fs_errc::not_found: return found_journal{};
-      case fs_errc::link_loop:
-      case fs_errc::access_denied: return found_journal{found_kind::left_alone, {}};
+      case fs_errc::link_loop: return found_journal{found_kind::other, {}, refused};
+      case fs_errc::access_denied: {
+        fs_error why = opened.error();
+        why.kind = fs_errc::journal_refused;
+        return found_journal{found_kind::refused, {}, why};
+      }
       default: return opened.error();
     }
   }
@@ -122,15 +125,21 @@ fs_result<found_journal> find_journal(file_system& fs, const std::filesystem::pa
   // The file opened is the one looked at, no link put in its place meanwhile.
   if (info->what != fs_info::kind::regular || info->identity.device != named->identity.device ||
       info->identity.inode != named->identity.inode) {
-    return found_journal{found_kind::left_alone, {}};
+    return found_journal{found_kind::other, {}, refused};
   }
   fs_result<std::string> bytes = read_start(file);
   if (!bytes) return bytes.error();
   const bool trusted = info->owner == file_info.owner || info->owner == fs.user();
   std::optional<journal_entry> entry = journal_decode(*bytes);
-  if (!entry) return found_journal{trusted ? found_kind::torn : found_kind::left_alone, {}};
-  if (!names_file(*entry, locked, file_info)) return found_journal{found_kind::left_alone, {}};
-  return found_journal{trusted ? found_kind::honoured : found_kind::left_alone_here, *entry};
+  const bool here = entry && names_file(*entry, locked, file_info);
+  if (trusted) {
+    return found_journal{here ? found_kind::honoured : found_kind::stale,
+                         entry.value_or(journal_entry{}),
+                         {},
+                         info->owner == fs.user()};
+  }
+  if (here) return found_journal{found_kind::foreign, *entry, refused};
+  return found_journal{found_kind::refused, {}, refused};
 }
 
 // Writes all of `bytes` at the file's end.
@@ -148,6 +157,18 @@ fs_status remove_journal(file_system& fs, const std::filesystem::path& journal) 
   fs_status removed = fs.remove(journal);
   if (!removed && removed.error().kind != fs_errc::not_found) return removed;
   return fs.sync_folder(folder_of(journal));
+}
+
+// Removes the journal `found` at `journal` for a program that may change the file. The
+// file owner's journal that this user may not remove (a shared sticky folder) is one this
+// program may not honour to its end.
+fs_status remove_found(file_system& fs, const std::filesystem::path& journal,
+                       const found_journal& found) {
+  fs_status removed = remove_journal(fs, journal);
+  if (removed || found.own || removed.error().kind != fs_errc::access_denied) return removed;
+  fs_error refused = removed.error();
+  refused.kind = fs_errc::journal_refused;
+  return refused;
 }
 
 }  // namespace
@@ -204,45 +225,65 @@ fs_result<journal_recovery> journal_recover(file_system& fs, const std::filesyst
   fs_result<found_journal> found = find_journal(fs, journal, file, file_info);
   if (!found) return found.error();
   switch (found->what) {
-    case found_kind::none:
-    case found_kind::left_alone: return journal_recovery{size, true, false};
-    case found_kind::left_alone_here:
-      // Its owner's next program would cut the file back: nothing may be added meanwhile.
-      if (writable) return fs_error{fs_errc::access_denied, fs_call::remove, journal, 0};
-      return journal_recovery{size, false, false};
-    case found_kind::torn:
-      // It guards nothing; should it not go, the append goes on without a journal.
-      if (writable) (void)remove_journal(fs, journal);
-      return journal_recovery{size, true, false};
+    case found_kind::none: return journal_recovery{size, true, false, {}};
+    case found_kind::other:
+      // No program made it, none takes it: a writer leaves the file alone while it stays.
+      if (writable) return found->why;
+      return journal_recovery{size, true, false, {}};
+    case found_kind::refused:
+      // Whether it guards a batch cannot be known here: nothing is read or written.
+      return found->why;
+    case found_kind::foreign:
+      // Its owner's next program would cut the file back: nothing may be added meanwhile,
+      // and the batch it guards is not read.
+      if (writable) return found->why;
+      return journal_recovery{std::min(size, found->entry.length), false, false, {}};
+    case found_kind::stale:
+      // It guards nothing and never will: a program that may change the file removes it.
+      if (!writable) return journal_recovery{size, false, false, {}};
+      if (fs_status removed = remove_found(fs, journal, *found); !removed) return removed.error();
+      return journal_recovery{size, true, false, {file_recovery::kind::stale_removed, 0, journal}};
     case found_kind::honoured: break;
   }
   const std::uint64_t length = std::min(size, found->entry.length);
-  if (!writable) return journal_recovery{length, false, false};
+  if (!writable) return journal_recovery{length, false, false, {}};
   const bool cut = size > length;
   if (cut) {
     if (fs_status status = file.cut(length); !status) return status.error();
     if (fs_status status = file.sync(sync_kind::data); !status) return status.error();
   }
-  if (fs_status removed = remove_journal(fs, journal); !removed) return removed.error();
-  return journal_recovery{length, true, cut};
+  if (fs_status removed = remove_found(fs, journal, *found); !removed) return removed.error();
+  // No byte of the batch had reached the file: the journal alone is undone.
+  if (!cut)
+    return journal_recovery{length, true, false, {file_recovery::kind::stale_removed, 0, journal}};
+  return journal_recovery{length, true, cut, {file_recovery::kind::cut_back, size - length, path}};
 }
 
-fs_status journal_forget(file_system& fs, const std::filesystem::path& path) {
+fs_status journal_forget(file_system& fs, const std::filesystem::path& path,
+                         file_recovery* removed) {
   const std::filesystem::path journal = journal_path(path);
   fs_result<fs_info> found = fs.info(journal);
   if (!found) return found.error().kind == fs_errc::not_found ? fs_status() : found.status();
   if (found->what != fs_info::kind::regular || found->owner != fs.user()) return {};
-  return remove_journal(fs, journal);
+  fs_status gone = remove_journal(fs, journal);
+  if (gone && removed) *removed = {file_recovery::kind::stale_removed, 0, journal};
+  return gone;
 }
 
 fs_result<append_journal> append_journal::begin(file_system& fs, const std::filesystem::path& path,
                                                 fs_file& file, const fs_info& file_info) {
   std::filesystem::path journal = journal_path(path);
-  fs_result<std::unique_ptr<fs_file>> opened = fs.open(journal, open_mode::create_new);
+  fs_result<std::unique_ptr<fs_file>> opened = fs.open(journal, open_mode::create_readable);
   if (!opened) {
+    // A folder that may not be written or has no room for a new name: no journal can be
+    // made, and the append goes on without one. A name taken since the journal was looked
+    // for under the lock is no program's: the file is left alone.
     const fs_errc kind = opened.error().kind;
-    if (kind == fs_errc::exists || kind == fs_errc::access_denied || kind == fs_errc::link_loop) {
+    if (kind == fs_errc::access_denied || kind == fs_errc::no_space) {
       return append_journal(fs, std::move(journal), false);
+    }
+    if (kind == fs_errc::exists || kind == fs_errc::link_loop) {
+      return fs_error{fs_errc::journal_refused, fs_call::open, journal, 0};
     }
     return opened.error();
   }

@@ -31,10 +31,20 @@
 // recorded length; a program that may not read the file goes by the inode alone.
 //
 // A journal is honoured only when it is a regular file, not a link, that belongs to the
-// file's owner or to this user, and names the file by its identity; any other is
-// left alone, so that no one can plant a journal that cuts another's file. A torn one of
-// the owner or this user is removed: no batch byte is written before its journal is whole
-// on the disk, so it guards nothing.
+// file's owner or to this user, and names the file by its identity, so that no one can
+// plant a journal that cuts another's file. One of the owner or this user that is torn or
+// names a file no longer at the name guards nothing and never will (no batch byte is
+// written before its journal is whole on the disk): a program that may change the file
+// removes it. A journal that cannot be read, another user's, or anything but a regular
+// file at the name is not honoured either, and a program that would change the file
+// refuses to while it stays (fs_errc::journal_refused): it may guard a batch that its
+// owner's next program will cut off, and nothing may be added before that. So does the
+// file owner's journal that this user may not remove (in a shared sticky folder), once
+// the part of a batch it guards is cut off.
+//
+// The journal is created readable by every user and writable by its owner alone,
+// whatever the umask, so that every user who may write the file can honour it and none
+// but its owner can change it.
 #ifndef RECORDS_APPEND_JOURNAL_H_
 #define RECORDS_APPEND_JOURNAL_H_
 
@@ -44,6 +54,7 @@
 #include <string>
 #include <string_view>
 
+#include "records/file_recovery.h"
 #include "records/file_system.h"
 
 // What a journal records: which file, and the length it had before the batch.
@@ -71,35 +82,39 @@ struct journal_recovery {
   // Where the file's content ends: its length, or the recorded length of a journal for it
   // that is still there.
   std::uint64_t length = 0;
-  // No journal is left that a program would take to cut this file. False only for a
-  // program that may not change the file, while such a journal stays.
+  // No journal is left that a program would take to cut this file or remove. False only
+  // for a program that may not change the file, while such a journal stays.
   bool clear = true;
   // The file was cut back: what was seen of it (its length, its times) is no longer so.
   bool cut = false;
+  // What was undone, for the operator.
+  file_recovery undone;
 };
 
 // Finishes an interrupted append of the file at `path` (links already followed), whose
 // lock the caller holds through `file` and which is as `file_info` says. `writable` says
-// whether this program may change it through `file`; else then nothing is cut or removed, and the
-// content ends at the recorded length. With `writable`, an error means that the file is
-// not to be written: it could not be cut back or synced, the journal could not be read or
-// removed, or another user's journal for it stays, which that user's next program would
-// take to cut the file.
+// whether this program may change it through `file`; else nothing is cut or removed, and
+// the content ends at the recorded length of a journal for it (`clear` false). An error
+// means that the file is not to be read or written: it could not be cut back or synced,
+// or the journal could not be read or removed; with `writable`, also a journal stays
+// that this program may not honour.
 fs_result<journal_recovery> journal_recover(file_system& fs, const std::filesystem::path& path,
                                             const fs_info& file_info, fs_file& file, bool writable);
 
 // Where no file is at `path`, a journal of this user beside it was left for a file that
 // is gone since: it is removed, and that brought to the disk, before a new file takes the
 // name, which might take the old file's identity too. An error when it could not be.
-fs_status journal_forget(file_system& fs, const std::filesystem::path& path);
+// `removed`, when given, is set to say so where it was.
+fs_status journal_forget(file_system& fs, const std::filesystem::path& path,
+                         file_recovery* removed = nullptr);
 
 // The journal of one append, made before its first byte and ended after its last.
 class append_journal {
  public:
   // Writes the journal for the file at `path`, open as `file` and as `file_info` says it
-  // is under the lock (its length is the one recorded), and brings it and its name to the disk. Where no
-  // journal can be made (the folder may not be written, or a journal left alone holds the
-  // name), the append goes on without one: active() is false. An error when the journal
+  // is under the lock (its length is the one recorded), and brings it and its name to the
+  // disk. Where no journal can be made (the folder may not be written, or has no room for
+  // a new name), the append goes on without one: active() is false. An error when the journal
   // could be begun but not finished; then none is left.
   static fs_result<append_journal> begin(file_system& fs, const std::filesystem::path& path,
                                          fs_file& file, const fs_info& file_info);

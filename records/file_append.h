@@ -14,6 +14,7 @@
 
 #include <filesystem>
 
+#include "records/file_recovery.h"
 #include "records/file_stream.h"
 #include "records/file_system.h"
 
@@ -21,7 +22,9 @@
 // symbolic link names), and lets `write` put the new bytes into the sink it is given.
 // A device or a pipe is written as it is, without a lock or a way back. Fails when the
 // file cannot be opened, written, synced or closed, or when `write` failed; a regular
-// file then holds what it held before.
-fs_status file_append(const std::filesystem::path& path, const byte_writer& write, file_system& fs);
+// file then holds what it held before. `recovered`, when given, is set to what was undone
+// of an append that another program left cut short.
+fs_status file_append(const std::filesystem::path& path, const byte_writer& write, file_system& fs,
+                      file_recovery* recovered = nullptr);
 
 #endif  // RECORDS_FILE_APPEND_H_

@@ -1,8 +1,10 @@
-// Replacing: the old file is locked and checked to be still the file of that name; the
-// new content goes to a temporary file beside it, made like the old one, is synced and
-// renamed over the old file while the lock is held. Where there was no file, a file
-// expected to be absent is created by a rename that does not replace one made meanwhile.
-// The folder is synced last, so that the rename itself is kept.
+// Replacing: the old file comes through the door (records/file_open.h): locked, still the
+// file of that name, an append cut short finished. The new content goes to a temporary
+// file beside it, made like the old one, is synced and renamed over the old file while
+// the lock is held (where the system replaces no open file, the old one is let go for the
+// rename, and what was appended to it meanwhile follows the new content). Where there was
+// no file, a file expected to be absent is created by a rename that does not replace one
+// made meanwhile. The folder is synced last, so that the rename itself is kept.
 #include "records/file_replace.h"
 
 #include <algorithm>
@@ -29,71 +31,6 @@ fs_status copy_rest(fs_file& file, std::uint64_t from, file_sink& sink) {
     if (!sink.write(std::string_view(buffer.data(), *got))) return sink.status();
     at += *got;
   }
-}
-
-// The file found under `path`, opened and locked: absent (no file), or present and still
-// named so.
-struct found_file {
-  std::unique_ptr<fs_file> file;
-  bool readable = false;
-  fs_info info;
-  file_sighting sighting;
-};
-
-// Fails when the file cannot be opened or locked. Under the exclusive lock an append that
-// was cut short is finished first, through the file opened for writing as well where this
-// user may write it; under the shared lock, one that is still to be finished makes the
-// file not as anyone saw it (`found.sighting` none).
-fs_status find_file(file_system& fs, const std::filesystem::path& path, lock_kind lock,
-                    found_file& found) {
-  constexpr int kMostTries = 100;  // each try lost to another writer's rename
-  for (int tries = 0; tries < kMostTries; ++tries) {
-    found.readable = true;
-    fs_result<fs_info> named = fs.info(path);
-    const bool to_change =
-        lock == lock_kind::exclusive && named && named->what == fs_info::kind::regular;
-    fs_result<std::unique_ptr<fs_file>> opened =
-        fs_error{fs_errc::access_denied, fs_call::open, path, 0};
-    if (to_change) opened = fs.open(path, open_mode::append);
-    const bool writable = opened.ok();
-    if (!opened) opened = fs.open(path, open_mode::read);
-    if (!opened && opened.error().kind == fs_errc::access_denied) {
-      found.readable = false;
-      opened = fs.open(path, open_mode::append_only);
-    }
-    if (!opened) {
-      if (opened.error().kind != fs_errc::not_found) return opened.error();
-      found.file.reset();
-      found.sighting = file_sighting::absent();
-      return {};
-    }
-    found.file = std::move(*opened);
-    fs_result<fs_info> info = found.file->info();
-    if (!info) return info.error();
-    if (info->what == fs_info::kind::regular) {
-      if (fs_status locked = lock_waiting(*found.file, lock, path); !locked) return locked;
-      if (!still_named(fs, *found.file, path)) continue;
-      info = found.file->info();
-      if (!info) return info.error();
-      fs_result<journal_recovery> recovered =
-          journal_recover(fs, path, *info, *found.file, writable);
-      if (!recovered) return recovered.error();
-      if (!recovered->clear) {
-        if (lock == lock_kind::exclusive) {
-          return fs_error{fs_errc::access_denied, fs_call::cut, path, 0};
-        }
-        found.info = *info;
-        found.sighting = file_sighting{};
-        return {};
-      }
-      if (recovered->cut) info = found.file->info();
-      if (!info) return info.error();
-    }
-    found.info = *info;
-    found.sighting = file_sighting::present(info->identity);
-    return {};
-  }
-  return fs_error{fs_errc::changed, fs_call::open, path, 0};
 }
 
 // Whether the name `path` now names the file that `identity` was taken of.
@@ -132,7 +69,7 @@ fs_status append_rest(file_system& fs, fs_file& from, std::uint64_t start, std::
 // is let go, its lock with it; once the new file has the name, what an append put into
 // the old one meanwhile (it waits for such an append to end) is appended to the new one.
 // `kept` is set to the second name where the old file's records stay only there.
-fs_status rename_released(file_system& fs, found_file& old, const std::filesystem::path& temporary,
+fs_status rename_released(file_system& fs, locked_file& old, const std::filesystem::path& temporary,
                           const std::filesystem::path& path, std::filesystem::path& kept) {
   std::filesystem::path second = temporary;
   second += "-old";
@@ -172,31 +109,48 @@ fs_status rename_released(file_system& fs, found_file& old, const std::filesyste
 }  // namespace
 
 fs_status file_replace(const std::filesystem::path& link, const byte_writer& write,
-                       const replace_request& request, file_sighting* seen, file_system& fs) {
+                       const replace_request& request, file_sighting* seen, file_system& fs,
+                       file_recovery* recovered) {
   fs_result<std::filesystem::path> target = fs.resolve(link);
   if (!target) return target.error();
   const std::filesystem::path& path = *target;
-  found_file old;
-  if (fs_status found = find_file(fs, path, lock_kind::exclusive, old); !found) return found;
-  // Held once the lock is taken: the wait for it can be interrupted, the change cannot.
-  interruption_hold hold;
-  const bool exists = old.file != nullptr;
+  // A list with nothing to save leaves the file to another program: one that changed it
+  // since, or whose batch a journal holds that this program may not honour.
+  const bool leave_alone = request.changed == if_changed::write_nothing;
+  fs_result<locked_file> found = open_locked(fs, path, file_work::replace);
+  if (!found) {
+    if (leave_alone && found.error().kind == fs_errc::journal_refused) return {};
+    return found.error();
+  }
+  locked_file& old = *found;
+  if (recovered) *recovered = old.recovered;
+  const bool exists = old.what != locked_file::status::missing;
   if (exists && old.info.what == fs_info::kind::directory) {
     return fs_error{fs_errc::is_directory, fs_call::open, path, 0};
   }
-  if (exists && old.info.what != fs_info::kind::regular) {
+  if (old.what == locked_file::status::not_regular) {
     // A device keeps no content to lose: no lock, nothing to compare.
     old.file.reset();
+    interruption_hold hold;
     fs_result<std::unique_ptr<fs_file>> device = fs.open(path, open_mode::overwrite);
     if (!device) return device.error();
     return write_in_place(std::move(*device), write, path);
   }
-  if (request.expected.what != file_sighting::kind::none && !(request.expected == old.sighting)) {
+  const file_sighting sighting =
+      exists ? file_sighting::present(old.info.identity) : file_sighting::absent();
+  if (request.expected.what != file_sighting::kind::none && !(request.expected == sighting)) {
+    if (leave_alone) return {};
     return fs_error{fs_errc::changed, fs_call::info, path, 0};
   }
-  if (seen) *seen = old.sighting;
+  if (seen) *seen = sighting;
   if (exists) {
     if (fs_status allowed = fs.may_write(path); !allowed) return allowed;
+    // An append cut short that this program could not finish, the file not open to it
+    // for writing.
+    if (!old.clear) {
+      if (leave_alone) return {};
+      return fs_error{fs_errc::journal_refused, fs_call::open, journal_path(path), 0};
+    }
   }
   if (request.keep_from &&
       (!exists || !old.readable || *request.keep_from > old.info.identity.size)) {
@@ -204,7 +158,7 @@ fs_status file_replace(const std::filesystem::path& link, const byte_writer& wri
   }
 
   if (!exists) {
-    if (fs_status forgotten = journal_forget(fs, path); !forgotten) return forgotten;
+    if (fs_status forgotten = journal_forget(fs, path, recovered); !forgotten) return forgotten;
   }
   fs_result<fs_temporary> temporary = fs.create_temporary(path, exists ? &old.info : nullptr);
   if (!temporary) return temporary.error();
@@ -253,12 +207,4 @@ fs_status file_replace(const std::filesystem::path& link, const byte_writer& wri
   if (renamed && renamed->identity.size == identity.size) identity = renamed->identity;
   if (seen) *seen = file_sighting::present(identity);
   return {};
-}
-
-bool file_unchanged(const std::filesystem::path& link, const file_sighting& expected,
-                    file_system& fs) {
-  if (expected.what == file_sighting::kind::none) return false;
-  fs_result<std::filesystem::path> path = fs.resolve(link);
-  found_file found;
-  return path && find_file(fs, *path, lock_kind::shared, found) && found.sighting == expected;
 }

@@ -19,13 +19,22 @@
 #include <optional>
 
 #include "records/file_identity.h"
+#include "records/file_recovery.h"
 #include "records/file_stream.h"
 #include "records/file_system.h"
+
+// What a replacement does when the file is no longer as expected.
+enum class if_changed {
+  fail,           // fs_errc::changed
+  write_nothing,  // succeeds, the file as the other program left it; so too while a
+                  // journal stays that this program may not honour
+};
 
 struct replace_request {
   // Unless it is kind::none, the file must still be as seen here (absent: there must
   // still be no file); else nothing is written.
   file_sighting expected;
+  if_changed changed = if_changed::fail;
   // The old content from this byte to its end follows the new content.
   std::optional<std::uint64_t> keep_from;
 };
@@ -36,16 +45,10 @@ struct replace_request {
 // `request` expects, or when the new content cannot be written whole (`write` answers
 // false) or brought to the disk. `seen`, when given, is set to the file as it stands
 // afterwards: the new file once written, the file found when the writing failed; it
-// stays as it was when the file was not as expected.
+// stays as it was when the file was not as expected. `recovered`, when given, is set to
+// what was undone of an append that another program left cut short.
 fs_status file_replace(const std::filesystem::path& path, const byte_writer& write,
-                       const replace_request& request, file_sighting* seen, file_system& fs);
-
-// Whether the file at `path`, its links followed as file_replace() follows them, is
-// still the file `expected` saw there, of the same length and times (or still absent
-// where `expected` saw none). It is looked at under the shared lock, so no append or
-// replacement is under way. False when `expected` is of kind::none, and while an append
-// cut short is still to be finished.
-bool file_unchanged(const std::filesystem::path& path, const file_sighting& expected,
-                    file_system& fs);
+                       const replace_request& request, file_sighting* seen, file_system& fs,
+                       file_recovery* recovered = nullptr);
 
 #endif  // RECORDS_FILE_REPLACE_H_

@@ -66,9 +66,10 @@ enum class fs_errc {
   changed,      // the file is no longer as it was seen
   unreadable,   // its content could not all be read
   out_of_memory,
-  short_write,  // a writer stopped before all of its bytes were taken
-  kept_aside,   // a replacement failed where the file may not hold its records whole:
-                // they are in the file at the error's path, beside it
+  short_write,      // a writer stopped before all of its bytes were taken
+  kept_aside,       // a replacement failed where the file may not hold its records whole:
+                    // they are in the file at the error's path, beside it
+  journal_refused,  // a journal beside the file that this program may not honour
 };
 
 struct fs_error {
@@ -127,12 +128,14 @@ struct fs_info {
 };
 
 enum class open_mode {
-  read,         // an existing file, for reading
-  append,       // an existing file, for reading and for writing at its end
-  append_only,  // for writing at its end alone: where it may not be read, or no regular file
-  create_new,   // a new file for reading and for writing at its end (exists: it is there);
-                // its permissions are those the process's umask gives a new file
-  overwrite,    // an existing file, for writing from its start, cut to nothing: a device
+  read,             // an existing file, for reading
+  append,           // an existing file, for reading and for writing at its end
+  append_only,      // for writing at its end alone: where it may not be read, or no regular file
+  create_new,       // a new file for reading and for writing at its end (exists: it is there);
+                    // its permissions are those the process's umask gives a new file
+  create_readable,  // so, but readable by every user and writable by its owner alone
+                    // whatever the umask (POSIX 0644; on Windows as create_new)
+  overwrite,        // an existing file, for writing from its start, cut to nothing: a device
 };
 // On Windows a file with the read-only attribute is not opened for writing (access_denied),
 // also where the file system would let a privileged user write it (Wine as root).
@@ -221,6 +224,12 @@ class file_system {
   // effective user; Windows: 0, as every owner reads there).
   virtual std::uint64_t user() { return 0; }
 };
+
+// The folder that holds `path`: its parent, "." for a bare name.
+inline std::filesystem::path folder_of(const std::filesystem::path& path) {
+  std::filesystem::path folder = path.parent_path();
+  return folder.empty() ? std::filesystem::path(".") : folder;
+}
 
 // The operating system's own file system, the one the programs run on.
 file_system& system_files();

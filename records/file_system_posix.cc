@@ -158,7 +158,8 @@ int flags_of(open_mode mode) {
     case open_mode::read: return O_RDONLY;
     case open_mode::append: return O_RDWR | O_APPEND;
     case open_mode::append_only: return O_WRONLY | O_APPEND;
-    case open_mode::create_new: return O_RDWR | O_APPEND | O_CREAT | O_EXCL;
+    case open_mode::create_new:
+    case open_mode::create_readable: return O_RDWR | O_APPEND | O_CREAT | O_EXCL;
     case open_mode::overwrite: return O_WRONLY | O_TRUNC;
   }
   return O_RDONLY;
@@ -176,6 +177,11 @@ class posix_file_system final : public file_system {
     int flags = ::fcntl(fd, F_GETFL);
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
       return error_of(fs_call::open, path);
+    if (mode == open_mode::create_readable && ::fchmod(fd, 0644) != 0) {
+      fs_error error = error_of(fs_call::open, path);
+      ::unlink(path.c_str());
+      return error;
+    }
     return std::unique_ptr<fs_file>(std::move(file));
   }
 
@@ -183,7 +189,8 @@ class posix_file_system final : public file_system {
                                            const fs_info* like) override {
     std::string name = path.string() + ".XXXXXX";
     int fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0) return error_of(fs_call::create_temporary, path);
+    // What refused the new name is the folder.
+    if (fd < 0) return error_of(fs_call::create_temporary, folder_of(path));
     fs_temporary temporary{std::make_unique<posix_file>(fd, name), name};
     mode_t mode = 0666;
     if (like) {

@@ -258,7 +258,9 @@ mode_form form_of(open_mode mode) {
     case open_mode::append_only: return {GENERIC_WRITE, OPEN_EXISTING, true};
     // Delete access lets the creator remove the file again while others hold it: no
     // other program can open it without delete sharing meanwhile.
-    case open_mode::create_new: return {GENERIC_READ | GENERIC_WRITE | DELETE, CREATE_NEW, true};
+    case open_mode::create_new:
+    case open_mode::create_readable:
+      return {GENERIC_READ | GENERIC_WRITE | DELETE, CREATE_NEW, true};
     case open_mode::overwrite: return {GENERIC_WRITE, OPEN_EXISTING, true};
   }
   return {GENERIC_READ, OPEN_EXISTING, false};
@@ -282,7 +284,7 @@ class win32_file_system final : public file_system {
       if (!try_again(error, attempt)) return failure(fs_call::open, path, error);
     }
     const bool disk = GetFileType(handle.get()) == FILE_TYPE_DISK;
-    if (form.writes && disk && mode != open_mode::create_new) {
+    if (form.writes && disk && form.disposition != CREATE_NEW) {
       // A file system that lets a privileged user write a read-only file anyway (Wine as
       // root) is refused all the same.
       BY_HANDLE_FILE_INFORMATION data;
@@ -308,9 +310,12 @@ class win32_file_system final : public file_system {
         return fs_temporary{std::make_unique<win32_file>(std::move(handle), name, true, true),
                             name};
       }
-      if (GetLastError() != ERROR_FILE_EXISTS) return failure(fs_call::create_temporary, name);
+      // What refused the new name is the folder.
+      if (GetLastError() != ERROR_FILE_EXISTS) {
+        return failure(fs_call::create_temporary, folder_of(path));
+      }
     }
-    return failure(fs_call::create_temporary, path, ERROR_FILE_EXISTS);
+    return failure(fs_call::create_temporary, folder_of(path), ERROR_FILE_EXISTS);
   }
 
   // Opened for its attributes alone, which no other program's sharing refuses; a

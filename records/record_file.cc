@@ -66,7 +66,7 @@ fs_status replace_records(const record_list<student10>& list, const std::filesys
         written = counted.count();
         return flushed;
       },
-      request, &state.seen, fs);
+      request, &state.seen, fs, &state.recovered);
   if (replaced) {
     state.what =
         request.keep_from ? record_file_state::content::partly : record_file_state::content::whole;
@@ -80,11 +80,11 @@ fs_status replace_records(const record_list<student10>& list, const std::filesys
 }  // namespace
 
 fs_status student_write(const record_list<student>& list, const std::filesystem::path& dir,
-                        file_system& fs) {
+                        file_system& fs, file_recovery* recovered) {
   return file_append(dir / kRecordFileName, buffered_writer([&list](text_buffer& out) {
                        for (const student& record : list) put_record(out, record, '\n');
                      }),
-                     fs);
+                     fs, recovered);
 }
 
 fs_status student_file(const record_list<student10>& list, const std::filesystem::path& dir,
@@ -99,18 +99,18 @@ fs_status student_file(const record_list<student10>& list, const std::filesystem
 fs_status student_write_back(const record_list<student10>& list, const std::filesystem::path& dir,
                              record_file_state& state, list_edits edits, file_system& fs) {
   const std::filesystem::path path = dir / kRecordFileName;
-  if (edits == list_edits::unchanged && state.what != record_file_state::content::unknown &&
-      state.seen.what != file_sighting::kind::none) {
-    // Nothing of this session's is to be saved: a file another program changed since keeps
-    // what it holds, and one still as loaded in the written form holds the list already.
-    if (!file_unchanged(path, state.seen, fs)) return {};
-    if (state.what == record_file_state::content::whole && state.written_form) return {};
-  }
+  const bool unchanged = edits == list_edits::unchanged &&
+                         state.what != record_file_state::content::unknown &&
+                         state.seen.what != file_sighting::kind::none;
+  // Nothing of this session's is to be saved: a file still as loaded in the written form
+  // holds the list already, and one another program changed since keeps what it holds.
+  if (unchanged && state.what == record_file_state::content::whole && state.written_form) return {};
   if (state.what == record_file_state::content::unknown) {
     if (!state.error.ok()) return state.error;
     return fs_error{fs_errc::unreadable, fs_call::read, path, 0};
   }
-  replace_request request{state.seen, std::nullopt};
+  replace_request request{state.seen, unchanged ? if_changed::write_nothing : if_changed::fail,
+                          std::nullopt};
   if (state.what == record_file_state::content::partly) request.keep_from = state.rest;
   return replace_records(list, dir, request, state, fs);
 }

@@ -21,6 +21,7 @@
 #include <filesystem>
 
 #include "records/file_identity.h"
+#include "records/file_recovery.h"
 #include "records/file_system.h"
 #include "records/record_list.h"
 #include "records/student.h"
@@ -31,9 +32,10 @@ inline constexpr const char kRecordFileName[] = "student.txt";
 // Appends the records of `list`, one per line (2.0 and 3.0). Fails when the file cannot
 // be opened, written or closed; a batch that could not be written whole is cut off again,
 // so the file keeps its old content, and one that a kill or a power cut stopped is cut off
-// by the next program to open the file (file_append.h).
+// by the next program to open the file (file_append.h). `recovered`, when given, is set
+// to what was undone first of an append that another program left cut short.
 fs_status student_write(const record_list<student>& list, const std::filesystem::path& dir,
-                        file_system& fs = system_files());
+                        file_system& fs = system_files(), file_recovery* recovered = nullptr);
 
 // What the 1.0 program knows of the file, as its last load or write left it: how much of
 // the content its list holds, and the file as it then was. The write-back goes by it.
@@ -51,6 +53,9 @@ struct record_file_state {
   // written.
   bool written_form = false;
   fs_status error;  // why the content is unknown, when the file could not be read
+  // What the last load or write undid of an append that another program left cut short,
+  // for the program to tell; it stays until the program clears it.
+  file_recovery recovered;
 };
 
 // Replaces the file's content with the records of `list` (1.0). The new content is
@@ -69,10 +74,11 @@ fs_status student_file(const record_list<student10>& list, const std::filesystem
 // student_file(). `state` is updated as there.
 //
 // A list that is `unchanged` since it was loaded has nothing to save: it is not written
-// when the file, looked at under the lock, is no longer as `state` saw it (another
-// program's records stay), nor when it is still as seen and was in the written form (it
-// holds those bytes already). That succeeds and writes nothing, so it cannot fail. Only
-// an unchanged list whose file could not be read fails, as above.
+// when the file, looked at under the exclusive lock that the write itself takes, is no
+// longer as `state` saw it (another program's records stay), nor when it was in the
+// written form (it holds those bytes already, or another program's since). That succeeds
+// and writes nothing. Only an unchanged list whose file could not be read fails, as
+// above, and one whose rewriting in the written form fails.
 enum class list_edits { unchanged, changed };
 fs_status student_write_back(const record_list<student10>& list, const std::filesystem::path& dir,
                              record_file_state& state, list_edits edits = list_edits::changed,

@@ -175,6 +175,7 @@ loaded_records student_load(const std::filesystem::path& dir, file_system& fs) {
   loaded_records loaded;
   record_file_state& state = loaded.file;
   opened_file file = file_open_to_load(dir / kRecordFileName, fs);
+  state.recovered = file.recovered;
   switch (file.what) {
     case opened_file::status::missing: state.seen = file_sighting::absent(); return loaded;
     case opened_file::status::device:  // written in place, with no content to keep

@@ -237,6 +237,65 @@ INSTANTIATE_TEST_SUITE_P(NextProgram, AppendCutShort,
                            return info.param == next_program::appender ? "Appends" : "Loads";
                          });
 
+// --- What a failure names ---
+
+// The nth call of `call` that the log holds, counting from 1, that is the first on `path`.
+int nth_on(const std::vector<support::logged_call>& calls, fs_call call,
+           const std::filesystem::path& path) {
+  int nth = 0;
+  for (const support::logged_call& logged : calls) {
+    if (logged.call != call) continue;
+    ++nth;
+    if (logged.path == path) return nth;
+  }
+  return 0;
+}
+
+// A call of the journal's fails: the error names the journal or its folder, not the file;
+// where no journal can be made because the folder has no room for its name or may not be
+// written, the append goes on without one, as one rule.
+TEST(AppendJournal, AFailureNamesTheJournalOrTheFolder) {
+  const std::filesystem::path kFolder = ".";
+  struct failure_case {
+    const char* what;
+    fs_call call;
+    std::filesystem::path on;
+    fault with;
+    bool appended;
+    std::filesystem::path named;  // by the error, where not appended
+  };
+  const failure_case cases[] = {
+      {"the journal's write on a full disk", fs_call::write, kJournal, fault::no_space, false,
+       kJournal},
+      {"the journal's sync", fs_call::sync, kJournal, fault::io_error, false, kJournal},
+      {"the folder's sync after the journal", fs_call::sync_folder, kFolder, fault::io_error, false,
+       kFolder},
+      {"no room for the journal's name", fs_call::open, kJournal, fault::no_space, true, {}},
+      {"a folder that may not be written", fs_call::open, kJournal, fault::access_denied, true, {}},
+  };
+  memory_file_system clean_disk;
+  clean_disk.put(kFile, lines_of(kOld));
+  faulty_file_system clean(clean_disk);
+  ASSERT_TRUE(student_write(list_of(kOne), ".", clean));
+  for (const failure_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    memory_file_system disk;
+    disk.put(kFile, lines_of(kOld));
+    faulty_file_system files(disk);
+    const int nth = nth_on(clean.calls(), c.call, c.on);
+    ASSERT_GT(nth, 0);
+    files.fail(c.call, nth, c.with);
+    const fs_status appended = student_write(list_of(kOne), ".", files);
+    EXPECT_TRUE(files.struck());
+    EXPECT_EQ(appended.ok(), c.appended);
+    if (!appended) {
+      EXPECT_EQ(appended.error().path, c.named);
+    }
+    EXPECT_EQ(disk.content(kFile), lines_of(c.appended ? joined(kOld, kOne) : kOld));
+    EXPECT_EQ(disk.names("."), std::vector<std::string>{"student.txt"});
+  }
+}
+
 // --- Journals not to be honoured ---
 
 // The file system in memory, with the journal's name made another user's or a link.
@@ -248,7 +307,8 @@ class planted_file_system final : public file_system {
   fs_result<std::unique_ptr<fs_file>> open(const std::filesystem::path& path,
                                            open_mode mode) override {
     if (link_ && path == kJournal) {  // as an open that follows no final link finds it
-      if (mode == open_mode::create_new) return fs_error{fs_errc::exists, fs_call::open, path, 17};
+      if (mode == open_mode::create_readable)
+        return fs_error{fs_errc::exists, fs_call::open, path, 17};
       return fs_error{fs_errc::link_loop, fs_call::open, path, 40};
     }
     fs_result<std::unique_ptr<fs_file>> opened = disk_.open(path, mode);
@@ -313,8 +373,10 @@ class planted_file_system final : public file_system {
 };
 
 // A file holding the old records and part of a batch, and a whole journal beside it that
-// records the old length: honoured, it makes every next program cut the part off; planted
-// (naming another file), another user's or a link, it cuts nothing and stays.
+// records the old length: honoured, it makes every next program cut the part off. Planted
+// naming another file, it guards nothing and is removed. Another user's, or a link, is not
+// honoured: an append is refused while it stays (that user's next program may cut the file
+// back), and a load reads another user's only up to where its batch began.
 TEST(AppendJournal, OnlyTheJournalOfThisFileByItsOwnerOrThisUserCutsIt) {
   const std::string old = lines_of(kOld);
   const std::string part = lines_of(kBatch).substr(0, 100);
@@ -323,14 +385,17 @@ TEST(AppendJournal, OnlyTheJournalOfThisFileByItsOwnerOrThisUserCutsIt) {
     std::uint64_t inode_offset;          // from the file's own
     std::optional<std::uint64_t> owner;  // the journal's, where not the file's (0)
     bool link;
-    bool honoured;
+    bool honoured;       // the file is cut back to the old records
+    bool appends;        // an append goes on (else it is refused, the file untouched)
+    bool loads_batch;    // a load lists the part of the batch
+    bool journal_stays;  // after either
   };
   const journal_case cases[] = {
-      {"this file's", 0, std::nullopt, false, true},
-      {"this user's", 0, 1000, false, true},
-      {"naming another file", 1, std::nullopt, false, false},
-      {"another user's", 0, 4242, false, false},
-      {"a link", 0, std::nullopt, true, false},
+      {"this file's", 0, std::nullopt, false, true, true, false, false},
+      {"this user's", 0, 1000, false, true, true, false, false},
+      {"naming another file", 1, std::nullopt, false, false, true, true, false},
+      {"another user's", 0, 4242, false, false, false, false, true},
+      {"a link", 0, std::nullopt, true, false, false, true, true},
   };
   for (const journal_case& c : cases) {
     for (next_program next : {next_program::appender, next_program::loader}) {
@@ -346,29 +411,32 @@ TEST(AppendJournal, OnlyTheJournalOfThisFileByItsOwnerOrThisUserCutsIt) {
       planted_file_system files(disk, c.owner, c.link);
       if (next == next_program::appender) {
         const fs_status appended = student_write(list_of(kOne), ".", files);
-        if (c.honoured) {
-          EXPECT_TRUE(appended);
-          EXPECT_EQ(disk.content(kFile), old + lines_of(kOne));
-        } else {
-          // Left alone: the part stays; another user's journal for this file, which that
-          // user's next program would honour, lets nothing be added meanwhile.
-          const bool refused = c.owner == 4242u;
-          EXPECT_EQ(appended.ok(), !refused);
-          EXPECT_EQ(disk.content(kFile), refused ? old + part : old + part + "\n" + lines_of(kOne));
+        EXPECT_EQ(appended.ok(), c.appends);
+        if (!c.appends) {
+          EXPECT_EQ(appended.error().kind, fs_errc::journal_refused);
+          EXPECT_EQ(appended.error().path, kJournal);
         }
+        EXPECT_EQ(disk.content(kFile), c.honoured  ? old + lines_of(kOne)
+                                       : c.appends ? old + part + "\n" + lines_of(kOne)
+                                                   : old + part);
       } else {
         loaded_records loaded = student_load(".", files);
-        if (c.honoured) {
-          EXPECT_EQ(records_of(loaded.list), as_loaded(kOld));
-          EXPECT_EQ(loaded.file.what, record_file_state::content::whole);
-        } else {  // up to the torn record
+        if (c.loads_batch) {  // up to the torn record
           EXPECT_GT(records_of(loaded.list).size(), kOld.size());
           EXPECT_EQ(loaded.file.what, record_file_state::content::partly);
+        } else {
+          EXPECT_EQ(records_of(loaded.list), as_loaded(kOld));
+          EXPECT_EQ(loaded.file.what, record_file_state::content::whole);
         }
         EXPECT_EQ(disk.content(kFile), c.honoured ? old : old + part);
+        if (c.journal_stays) {  // leaving with the list unchanged leaves the file to it
+          EXPECT_TRUE(
+              student_write_back(loaded.list, ".", loaded.file, list_edits::unchanged, files));
+          EXPECT_EQ(disk.content(kFile), old + part);
+        }
       }
-      EXPECT_EQ(disk.content(kJournal).has_value(), !c.honoured);
-      if (!c.honoured) {
+      EXPECT_EQ(disk.content(kJournal).has_value(), c.journal_stays);
+      if (c.journal_stays) {
         EXPECT_EQ(disk.content(kJournal), journal);
       }
     }
@@ -433,7 +501,8 @@ TEST(AppendJournal, TakesItsFileByInodeAndTheBytesBeforeTheBatch) {
                   c.honoured ? as_loaded(kOld) : as_loaded(joined(kOne, kBatch)));
         EXPECT_EQ(disk.content(kFile), c.honoured ? old : before);
       }
-      EXPECT_EQ(disk.content(kJournal).has_value(), !c.honoured);
+      // One not taken for the file is this user's, and guards nothing: it is removed.
+      EXPECT_EQ(disk.content(kJournal), std::nullopt);
     }
   }
 }
@@ -486,6 +555,43 @@ TEST(AppendJournal, JournalOfAFileGoneIsRemovedBeforeANewFileTakesItsName) {
   EXPECT_TRUE(student_file(list_of(records), ".", nullptr, disk));
   EXPECT_EQ(disk.names("."), std::vector<std::string>{"student.txt"});
   EXPECT_EQ(disk.content(kFile), "9 c9 New 8 0 9 0\n");
+}
+
+// --- A look and an append ---
+
+// kettrel10 looked at a file that its leaving would write back in its own form (a record a
+// line, or with a record it cannot read), and leaves with the list unchanged while another
+// program appends a batch: whenever the batch comes, before the write-back looks or between
+// its look and its write, the write-back succeeds and writes nothing, and the batch stays.
+TEST(AppendJournal, AnUnchangedListLeavesABatchAppendedMeanwhile) {
+  struct race_case {
+    const char* what;
+    std::string content;
+    std::optional<lock_kind> when;  // the batch comes before the first lock of this kind
+  };
+  const race_case cases[] = {
+      {"a record a line, the batch before any lock", lines_of(kOld), std::nullopt},
+      {"a record a line, the batch before the exclusive lock", lines_of(kOld),
+       lock_kind::exclusive},
+      {"a record it cannot read, the batch before the exclusive lock", lines_of(kOld) + "x y\n",
+       lock_kind::exclusive},
+  };
+  for (const race_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    memory_file_system disk;
+    disk.put(kFile, c.content);
+    faulty_file_system files(disk);
+    loaded_records loaded = student_load(".", files);
+    bool appended = false;
+    files.before_lock([&](lock_kind kind) {
+      if (appended || (c.when && kind != *c.when)) return;
+      appended = true;
+      EXPECT_TRUE(student_write(list_of(kOne), ".", disk));
+    });
+    EXPECT_TRUE(student_write_back(loaded.list, ".", loaded.file, list_edits::unchanged, files));
+    EXPECT_TRUE(appended);
+    EXPECT_EQ(disk.content(kFile), c.content + lines_of(kOne));
+  }
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 
 #include "record_file_fixture.h"
 #include "record_file_platform.h"
+#include "records/append_journal.h"
 #include "support/locks.h"
 #include "support/users.h"
 
@@ -184,6 +185,101 @@ TEST_F(RecordFile, FailedWritersOverADirectorySayWhy) {
   }
   EXPECT_EQ(fs_error_message(cases[0].status.error()), std::strerror(EISDIR));
   EXPECT_TRUE(fs::is_directory(file()));
+}
+
+// root's append killed in its batch leaves a journal, made under root's umask; another user
+// then acts on the folder, and root's next program loads the file. The journal is 0644
+// whatever the umask, so every user who may write the file honours it and none but root
+// can change it; a journal that a user planted in root's place cuts nothing; and no batch
+// reported saved is lost.
+TEST_F(RecordFile, JournalBetweenTwoUsersCutsNoBatchReportedSaved) {
+  const std::string user = support::ordinary_user();
+  if (user.empty() || ::geteuid() != 0) GTEST_SKIP() << "needs root and another user";
+  enum class act {
+    append,         // the other user appends a record
+    overwrite,      // writes root's journal anew, for a length of 0
+    plant_its_own,  // removes root's journal and puts one of its own there, length 0
+  };
+  struct user_case {
+    const char* what;
+    mode_t umask;
+    fs::perms file_mode, folder_mode;
+    act other;
+    bool root_appends;  // root's next append goes on (else it is refused, the file untouched)
+    fs::perms journal_mode = fs::perms(0644);  // as root left it, where not as made
+  };
+  const user_case cases[] = {
+      {"umask 077, a file all may write, a shared folder: the other appends", 077, fs::perms(0666),
+       fs::perms(01777), act::append, true},
+      {"umask 000, a file only root may write: the other writes the journal anew", 0,
+       fs::perms(0644), fs::perms(01777), act::overwrite, true},
+      {"a file only root may write, a folder all may write: the other plants its own", 022,
+       fs::perms(0644), fs::perms(0777), act::plant_its_own, false},
+      {"a journal the other may not read: its append is refused", 022, fs::perms(0666),
+       fs::perms(01777), act::append, true, fs::perms(0600)},
+  };
+  const std::string old = "1 c1 Old 8 0 9 0\n";
+  const std::string part = "2 c1 Par";
+  const fs::path journal = dir_ / "student.txt-journal";
+  for (const user_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir_);
+    fs::create_directory(dir_);
+    fs::permissions(dir_, c.folder_mode, fs::perm_options::replace);
+    write_content(old);
+    fs::permissions(file(), c.file_mode, fs::perm_options::replace);
+    {  // root's append, killed once its journal is on the disk and a part of its batch
+      const mode_t mask = ::umask(c.umask);
+      fs_result<std::unique_ptr<fs_file>> opened = system_files().open(file(), open_mode::append);
+      ASSERT_TRUE(opened);
+      fs_result<fs_info> info = (*opened)->info();
+      ASSERT_TRUE(info);
+      fs_result<append_journal> left =
+          append_journal::begin(system_files(), file(), **opened, *info);
+      ::umask(mask);
+      ASSERT_TRUE(left && left->active());
+      ASSERT_TRUE((*opened)->write(part));
+    }
+    EXPECT_EQ(fs::status(journal).permissions() & fs::perms::all, fs::perms(0644));
+    fs::permissions(journal, c.journal_mode, fs::perm_options::replace);
+
+    bool saved = false;  // the other user's record reported saved
+    {
+      support::acting_as other(user);
+      switch (c.other) {
+        case act::append: {
+          const fs_status appended =
+              student_write(list_of<student>({make(3, 1, "New", 8, 0, 9, 0)}), dir_);
+          saved = appended.ok();
+          // root's journal, which it may read but not remove, or may not read at all.
+          ASSERT_FALSE(appended);
+          EXPECT_EQ(appended.error().kind, fs_errc::journal_refused);
+          break;
+        }
+        case act::overwrite:
+          EXPECT_FALSE(system_files().open(journal, open_mode::overwrite));
+          break;
+        case act::plant_its_own: {
+          ASSERT_TRUE(system_files().remove(journal));
+          fs_result<fs_info> info = system_files().info(file());
+          ASSERT_TRUE(info);
+          write(journal, journal_encode(journal_entry_of(info->identity.inode, "")));
+          break;
+        }
+      }
+    }
+    const fs_status appended =
+        student_write(list_of<student>({make(4, 1, "Root", 8, 0, 9, 0)}), dir_);
+    EXPECT_EQ(appended.ok(), c.root_appends);
+    if (!c.root_appends) {
+      EXPECT_EQ(appended.error().kind, fs_errc::journal_refused);
+      EXPECT_EQ(content(), old + part);
+      continue;
+    }
+    const std::string expected = old + (saved ? "3 1 New 8 0 9 0\n" : "") + "4 1 Root 8 0 9 0\n";
+    EXPECT_EQ(content(), expected);
+    EXPECT_EQ(entries(), std::set<std::string>{"student.txt"});
+  }
 }
 
 }  // namespace

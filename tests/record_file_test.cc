@@ -561,6 +561,7 @@ TEST_F(RecordFile, FailedWritersSayWhy) {
   ASSERT_FALSE(replaced);
   EXPECT_EQ(replaced.error().kind, fs_errc::not_found);
   EXPECT_EQ(replaced.error().call, fs_call::create_temporary);
+  EXPECT_EQ(replaced.error().path, nowhere);  // the folder, which refused the new name
 
   write_content("1 c1 a 1 1 1 1\n");
   loaded_records loaded = student_load(dir_);

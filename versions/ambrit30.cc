@@ -20,8 +20,10 @@ menu_step enter_records(session& s) {
   // Empty when the input ended, or memory ran out, before a record was complete.
   if (!batch.records.empty()) {
     s.list = std::move(batch.records);
-    if (fs_status saved = student_write(s.list, s.dir, s.fs); !saved)
-      return failed(s.io, saved.error());
+    file_recovery recovered;
+    fs_status saved = student_write(s.list, s.dir, s.fs, &recovered);
+    s.io.report_recovery(recovered);
+    if (!saved) return failed(s.io, saved.error());
     s.io.print(texts::kEntrySaved);
   }
   // Out of memory, the records taken are saved as at the end of the input, and the

@@ -38,6 +38,12 @@ bool interrupted(const fs_status& status) {
   return !status.ok() && status.error().kind == fs_errc::interrupted;
 }
 
+// Tells what the last load or write undid of another program's append, once.
+void report_recovery(session10& s) {
+  s.io.report_recovery(s.file.recovered);
+  s.file.recovered = {};
+}
+
 // Choice 1: the new batch replaces the file's content. When memory runs out during the
 // entry the program ends with status 1 and leaves the file as it was: the batch was not
 // ended, and a part of it is not to take the place of the whole file.
@@ -49,9 +55,9 @@ menu_step enter_records(session10& s) {
   if (batch.records.empty()) return kGoOn;  // the input ended before a record was complete
   s.list = std::move(batch.records);
   s.edits = list_edits::changed;
-  if (fs_status saved = student_file(*s.list, s.dir, &s.file, s.fs); !saved) {
-    return failed(s.io, saved.error(), interrupted(saved) ? 1 : kGoOn);
-  }
+  fs_status saved = student_file(*s.list, s.dir, &s.file, s.fs);
+  report_recovery(s);
+  if (!saved) return failed(s.io, saved.error(), interrupted(saved) ? 1 : kGoOn);
   s.io.print(texts::kEntrySaved);
   return kGoOn;
 }
@@ -62,6 +68,7 @@ menu_step enter_records(session10& s) {
 menu_step leave(session10& s) {
   fs_status saved;
   if (s.list) saved = student_write_back(*s.list, s.dir, s.file, s.edits, s.fs);
+  report_recovery(s);
   if (!saved) return failed(s.io, saved.error());
   s.io.print(texts::kClosing);
   return 0;
@@ -72,6 +79,8 @@ menu_step leave(session10& s) {
 template <auto Operation, list_edits Edits = list_edits::unchanged>
 menu_step reloading(session10& s) {
   loaded_records loaded = student_load(s.dir, s.fs);
+  s.io.report_recovery(loaded.file.recovered);
+  loaded.file.recovered = {};
   if (interrupted(loaded.file.error)) return failed(s.io, loaded.file.error.error());
   s.list = std::move(loaded.list);
   s.file = loaded.file;

@@ -81,6 +81,7 @@ class faulty_file_system::faulty_file final : public fs_file {
   }
   fs_status lock(lock_kind kind, lock_wait wait) override {
     if (verdict said = files_.enter(fs_call::lock, path_); said.error) return *said.error;
+    if (files_.before_lock_) files_.before_lock_(kind);
     return file_->lock(kind, wait);
   }
   fs_status cut(std::uint64_t length) override {

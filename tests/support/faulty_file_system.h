@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "records/file_system.h"
@@ -56,6 +57,9 @@ class faulty_file_system final : public file_system {
   // Runs `action` when the `nth` call of `call` comes, before the call itself: another
   // program's work between two calls of this one.
   void before(fs_call call, int nth, std::function<void()> action);
+  // Runs `hook` before every lock that a file opened here is to take, as another program
+  // would act in the moment before: a race held open.
+  void before_lock(std::function<void(lock_kind)> hook) { before_lock_ = std::move(hook); }
   // Empties the log and drops the fault not yet struck: the count starts again.
   void clear();
   // The power comes back after a cut: calls work again, over what the disk kept.
@@ -105,6 +109,7 @@ class faulty_file_system final : public file_system {
   bool powered_ = true;
   bool next_write_full_ = false;  // after a short write that a full disk follows
   bool lose_target_ = false;      // the rename that fails takes its target away
+  std::function<void(lock_kind)> before_lock_;
 };
 
 }  // namespace support

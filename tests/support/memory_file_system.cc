@@ -258,6 +258,7 @@ fs_result<std::unique_ptr<fs_file>> memory_file_system::open(const fs::path& pat
   place at = find(path);
   if (at.in == nullptr) return error(fs_errc::not_found, fs_call::open, path, ENOENT);
   std::shared_ptr<inode> node = file_at(path);
+  if (mode == open_mode::create_readable) mode = open_mode::create_new;
   if (mode == open_mode::create_new) {
     if (node) return error(fs_errc::exists, fs_call::open, path, EEXIST);
     node = new_inode();
@@ -273,7 +274,9 @@ fs_result<std::unique_ptr<fs_file>> memory_file_system::open(const fs::path& pat
 
 fs_result<fs_temporary> memory_file_system::create_temporary(const fs::path& path, const fs_info*) {
   place at = find(path);
-  if (at.in == nullptr) return error(fs_errc::not_found, fs_call::create_temporary, path, ENOENT);
+  if (at.in == nullptr) {
+    return error(fs_errc::not_found, fs_call::create_temporary, folder_of(path), ENOENT);
+  }
   std::string name;
   do {
     name = at.name + ".tmp" + std::to_string(next_temporary_++);
