@@ -141,7 +141,7 @@ TEST(RecoveryLineForAnotherUser, AJournalItMayNotReadRefusesTheAppend) {
   EXPECT_TRUE(program.output() == gbk(support::menu() + support::entry_prompts(1) + support::error))
       << "standard output: " << support::readable(program.output());
   EXPECT_EQ(support::readable(program.errors()),
-            "ambrit30: student.txt: 追加日志属于其他用户或无法读取：Permission denied\n");
+            "ambrit30: student.txt-journal: 追加日志属于其他用户或无法读取\n");
   EXPECT_EQ(read_file(file), kOld + kPart);
   EXPECT_TRUE(fs::exists(journal));
 }
@@ -154,7 +154,9 @@ class loop_disk {
     mounted_ = std::system(("mount -o loop " + image.string() + " " + at.string()).c_str()) == 0;
   }
   ~loop_disk() {
-    if (mounted_) (void)std::system(("umount " + at_.string()).c_str());
+    // Nothing to do should it fail: the scratch folder goes with the test.
+    if (mounted_ && std::system(("umount " + at_.string()).c_str()) != 0) {
+    }
   }
   loop_disk(const loop_disk&) = delete;
   loop_disk& operator=(const loop_disk&) = delete;
