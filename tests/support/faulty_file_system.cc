@@ -115,9 +115,14 @@ void faulty_file_system::fail_at(int position, fault what) {
   struck_ = false;
 }
 
+void faulty_file_system::before(fs_call call, int nth, std::function<void()> meanwhile) {
+  other_ = slipped_in{call, nth, std::move(meanwhile)};
+}
+
 void faulty_file_system::clear() {
   calls_.clear();
   plan_.reset();
+  other_.reset();
   struck_ = false;
   next_write_full_ = false;
 }
@@ -134,6 +139,11 @@ int faulty_file_system::count(fs_call call) const {
 
 faulty_file_system::verdict faulty_file_system::enter(fs_call call, const fs::path& path) {
   calls_.push_back({call, path});
+  if (other_ && other_->call == call && count(call) == other_->nth) {
+    std::function<void()> meanwhile = std::move(other_->meanwhile);
+    other_.reset();
+    meanwhile();
+  }
   const auto failure = [&](fs_errc kind, int code) {
     return verdict{fs_error{kind, call, path, code}, false};
   };
