@@ -4,12 +4,9 @@
 // loader's reading of record after record, which joins the two, reads what the tokens
 // alone read. Tricky records from a table, and records put together from pieces of every
 // kind by a generator with a fixed seed.
-#include "records/written_record_scanner.h"
-
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
-#include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -17,114 +14,24 @@
 
 #include <gtest/gtest.h>
 
-#include "record_file_fixture.h"
-#include "records/byte_stream.h"
-#include "records/record_file.h"
 #include "records/record_format.h"
-#include "records/text_buffer.h"
-#include "records/token_reader.h"
+#include "support/record_readers.h"
 #include "support/text.h"
 
 namespace {
 
-using record_file_fixture::describe;
-
 const std::string kNul(1, '\0');
 
-// The bytes of `record` as written, without the byte that ends it.
-std::string written(const student10& record) {
-  string_sink sink;
-  {
-    text_buffer out(sink);
-    put_record(out, record, kLineEnd);
-    out.flush();
-  }
-  std::string bytes = sink.bytes();
-  bytes.pop_back();
-  return bytes;
-}
-
-// Whether the record at the start of `bytes`, past white space, is `record` as written,
-// followed by a white-space byte.
-bool in_written_form(std::string_view bytes, const student10& record) {
-  while (!bytes.empty() && white_space(bytes.front())) bytes.remove_prefix(1);
-  const std::string own = written(record);
-  return bytes.size() > own.size() && bytes.starts_with(own) && white_space(bytes[own.size()]);
-}
-
-// What one reader made of the record at the start of some bytes.
-struct reading {
-  bool read = false;
-  student10 record;
-  std::size_t used = 0;  // the bytes up to the end of its last field
-};
-
-reading by_tokens(std::string_view bytes) {
-  memory_source source(bytes);
-  token_reader tokens(source);
-  reading got;
-  got.read = read_record_by_tokens(tokens, got.record);
-  got.used = static_cast<std::size_t>(tokens.offset());
-  return got;
-}
-
-// The scanner on a copy of exactly those bytes, so that a sanitizer sees a read past them.
-reading by_scanner(std::string_view bytes) {
-  auto copy = std::make_unique<char[]>(bytes.size() + 1);
-  if (!bytes.empty()) std::memcpy(copy.get(), bytes.data(), bytes.size());
-  const std::string_view exact(copy.get(), bytes.size());
-  written_record_scanner scanner(exact);
-  reading got;
-  got.read = scanner.read(got.record);
-  if (got.read) got.used = scanner.used(exact);
-  return got;
-}
-
-// The two readers agree on the record at the start of `bytes`.
-void expect_same_record(std::string_view bytes) {
-  const reading tokens = by_tokens(bytes);
-  const reading scanned = by_scanner(bytes);
-  const bool as_written = tokens.read && in_written_form(bytes, tokens.record);
-  ASSERT_EQ(scanned.read, as_written) << support::readable(bytes);
-  if (!scanned.read) return;
-  EXPECT_EQ(scanned.record, tokens.record)
-      << support::readable(bytes) << "\nscanned " << describe(scanned.record) << "\ntokens  "
-      << describe(tokens.record);
-  EXPECT_EQ(scanned.used, tokens.used) << support::readable(bytes);
-}
-
-// Record after record as the loader reads them, the input handed over in pieces of
-// `piece` bytes, against the tokens alone: the same records, and each told in the written
-// form exactly when it is.
-void expect_same_records(const std::string& bytes, std::size_t piece) {
-  memory_source loader_source(bytes, piece);
-  token_reader loader(loader_source);
-  memory_source plain_source(bytes);
-  token_reader plain(plain_source);
-  for (int count = 0;; ++count) {
-    const std::optional<std::uint64_t> start = loader.next_offset();
-    student10 loaded;
-    bool loaded_written = false;
-    const bool loaded_one = start && read_record(loader, loaded, &loaded_written);
-    student10 expected;
-    const bool expected_one = read_record_by_tokens(plain, expected);
-    ASSERT_EQ(loaded_one, expected_one)
-        << "record " << count << " in pieces of " << piece << ": " << support::readable(bytes);
-    if (!loaded_one) return;
-    ASSERT_EQ(loaded, expected) << "record " << count << ": " << support::readable(bytes);
-    EXPECT_EQ(loader.offset(), plain.offset()) << "record " << count;
-    EXPECT_EQ(loaded_written, in_written_form(std::string_view(bytes).substr(*start), expected))
-        << "record " << count << " in pieces of " << piece << ": " << support::readable(bytes);
-  }
-}
-
+// The two readers agree on the record at every start in `bytes`, and the loader reads
+// record after record as the tokens do, however the input comes in.
 void expect_agreement(const std::string& bytes) {
   for (std::size_t at = 0; at <= bytes.size(); ++at) {
-    expect_same_record(std::string_view(bytes).substr(at));
+    ASSERT_EQ(support::scanner_disagreement(std::string_view(bytes).substr(at)), std::nullopt)
+        << "from byte " << at << " of " << support::readable(bytes);
   }
   for (std::size_t piece :
        {std::size_t{1}, std::size_t{13}, std::size_t{64}, std::size_t{1} << 16}) {
-    expect_same_records(bytes, piece);
+    ASSERT_EQ(support::loader_disagreement(bytes, piece), std::nullopt) << support::readable(bytes);
   }
 }
 
@@ -164,7 +71,10 @@ TEST(WrittenRecordScanner, TakesTheRecordsAsWrittenAsTheTokensReadThem) {
       "",
       " ",
   };
-  for (const std::string& bytes : cases) expect_agreement(bytes);
+  for (const std::string& bytes : cases) {
+    expect_agreement(bytes);
+    if (HasFatalFailure()) return;
+  }
 }
 
 // Records put together at random from the pieces a record of the file may have, and many
