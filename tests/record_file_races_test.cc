@@ -17,14 +17,10 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-using record_file_fixture::list_of;
-using record_file_fixture::make;
-using record_file_fixture::make10;
-using support::faulty_file_system;
-using support::memory_file_system;
+using namespace record_file_fixture;
 
-const fs::path kDir = "d";
+// The folder of the record file, on the disk in memory.
+const fs::path kDir = "lab";
 const fs::path kFile = kDir / kRecordFileName;
 
 class RecordFileRaces : public ::testing::Test {
@@ -41,8 +37,8 @@ class RecordFileRaces : public ::testing::Test {
     });
   }
 
-  memory_file_system disk_;
-  faulty_file_system files_{disk_};
+  support::memory_file_system disk_;
+  support::faulty_file_system files_{disk_};
   bool other_ran_ = false;
 };
 
