@@ -57,7 +57,7 @@ class written_record_scanner {
     return true;
   }
 
-  static constexpr int kFields = int{kRecordFields};
+  static constexpr int kFields = int{kRecordFields};  // as read() counts them
   // The bytes are looked at 64 at a time, in two windows at most, which hold any record
   // as written.
   static constexpr std::ptrdiff_t kWindow = 64;
