@@ -1,7 +1,7 @@
 # The Debian package of the three programs, built in the build tree with
 #   cpack -G DEB
 # It holds the programs in /usr/bin, stripped, their manual pages in
-# /usr/share/man/man1 and README.md, reliability.md, the copyright file and the
+# /usr/share/man/man1 and /usr/share/man/zh_CN/man1 and README.md, reliability.md, the copyright file and the
 # changelog in /usr/share/doc/lab-billing.
 set(CPACK_PACKAGE_NAME ${LAB_PACKAGE})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

@@ -21,6 +21,7 @@
 
 #include "record_file_fixture.h"
 #include "record_file_platform.h"
+#include "support/locks.h"
 #include "support/users.h"
 
 namespace record_file_fixture {
@@ -159,8 +160,14 @@ TEST_F(RecordFile, LoadWaitsForAWriterThatHoldsTheLock) {
   ASSERT_EQ(::flock(writer, LOCK_EX), 0);
   std::future<std::vector<student10>> loaded =
       std::async(std::launch::async, [this] { return load(); });
-  // Time for a load that does not wait to read the half record.
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // The load waits for the lock before the rest is written. The lock table is read in
+  // pieces, so a line may be missed once: it is read until the waiter shows.
+  const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  bool waits = false;
+  while (!(waits = support::lock_waiters(file()) > 0) && std::chrono::steady_clock::now() < guard &&
+         loaded.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) {
+  }
+  EXPECT_TRUE(waits) << "the load does not wait for the lock";
   const std::string rest = whole.substr(half);
   EXPECT_EQ(::write(writer, rest.data(), rest.size()), static_cast<ssize_t>(rest.size()));
   ::close(writer);

@@ -17,8 +17,10 @@ namespace {
 namespace fs = std::filesystem;
 using clock = std::chrono::steady_clock;
 
-constexpr auto kRunLimit = std::chrono::seconds(20);
-constexpr auto kHoldLimit = std::chrono::seconds(10);
+// Generous limits against a hang: a run takes milliseconds, but a loaded machine or a
+// sanitizer build is slow.
+constexpr auto kRunLimit = std::chrono::seconds(60);
+constexpr auto kHoldLimit = std::chrono::seconds(60);
 // How often a held program is looked at to see whether it waits for input yet.
 constexpr auto kHoldStep = std::chrono::milliseconds(1);
 // Where the platform cannot tell, a quiet this long after the expected output stands for

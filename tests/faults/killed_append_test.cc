@@ -38,6 +38,7 @@ using std::chrono::microseconds;
 
 constexpr int kRecords = 200'000;
 constexpr int kKills = 30;
+constexpr int kKillsFromJournal = 6;
 
 auto hang_guard() { return clock::now() + 60s; }
 
@@ -104,18 +105,33 @@ TEST(KilledAppend, LeavesTheBatchWholeOrAbsentForEveryNextProgram) {
     EXPECT_EQ(support::strays(scratch.path()), std::vector<std::string>{});
   }
 
+  // The first kKills kills are spread from the last answer on; the others come after the
+  // journal appears, so that some land while the append is under way however slow the
+  // machine is.
   int whole = 0, absent = 0, mid_append = 0;
-  for (int kill = 0; kill < kKills; ++kill) {
-    const clock::duration delay = append_length * 3 * kill / (2 * (kKills - 1));
+  for (int kill = 0; kill < kKills + kKillsFromJournal; ++kill) {
+    const bool from_journal = kill >= kKills;
+    const clock::duration delay = from_journal
+                                      ? append_length * (kill - kKills) / (2 * kKillsFromJournal)
+                                      : append_length * 3 * kill / (2 * (kKills - 1));
     const std::string moment =
         std::to_string(std::chrono::duration_cast<microseconds>(delay).count()) + " us";
-    SCOPED_TRACE("killed " + moment + " after the last answer");
+    SCOPED_TRACE("killed " + moment +
+                 (from_journal ? " after the journal appeared" : " after the last answer"));
     scratch_directory scratch("killed-append-");
     const fs::path file = scratch.path() / "student.txt";
     write_file(file, before);
     std::unique_ptr<support::child> program;
-    const clock::time_point answered = start(scratch.path(), program);
-    std::this_thread::sleep_until(answered + delay);
+    clock::time_point from = start(scratch.path(), program);
+    if (from_journal) {
+      const auto guard = hang_guard();
+      while (!fs::exists(scratch.path() / "student.txt-journal") && !program->has_ended() &&
+             clock::now() < guard) {
+        program->pump(clock::now());
+      }
+      from = clock::now();
+    }
+    std::this_thread::sleep_until(from + delay);
     program->end();
     // A journal left behind: the kill came while the append was under way.
     if (!support::strays(scratch.path()).empty()) ++mid_append;
@@ -148,7 +164,7 @@ TEST(KilledAppend, LeavesTheBatchWholeOrAbsentForEveryNextProgram) {
   std::printf(
       "killed append: %d kills, %d left the batch whole, %d without it, %d with a journal; "
       "the append took %lld us\n",
-      kKills, whole, absent, mid_append,
+      kKills + kKillsFromJournal, whole, absent, mid_append,
       static_cast<long long>(std::chrono::duration_cast<microseconds>(append_length).count()));
   RecordProperty("whole", whole);
   RecordProperty("absent", absent);

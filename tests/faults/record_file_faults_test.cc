@@ -21,7 +21,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,6 +30,7 @@
 #include "support/batches.h"
 #include "support/child.h"
 #include "support/files.h"
+#include "support/locks.h"
 #include "support/screen.h"
 #include "support/text.h"
 #include "support/users.h"
@@ -113,17 +113,6 @@ class RecordFileFaults : public testing::Test {
 
 // --- Appends ---
 
-// How many lock requests wait, as Linux's /proc/locks lists them, on the file `inode`.
-int waiting_locks(ino_t inode) {
-  std::istringstream locks(read_file("/proc/locks"));
-  const std::string file = ":" + std::to_string(inode) + " ";
-  int waiting = 0;
-  for (std::string line; std::getline(locks, line);) {
-    if (line.find(" -> ") != std::string::npos && line.find(file) != std::string::npos) ++waiting;
-  }
-  return waiting;
-}
-
 // The file `path`, created empty, locked as the programs lock it while this lives.
 class held_lock {
  public:
@@ -134,10 +123,6 @@ class held_lock {
   ~held_lock() { ::close(fd_); }
   held_lock(const held_lock&) = delete;
   held_lock& operator=(const held_lock&) = delete;
-  ino_t inode() const {
-    struct stat status;
-    return ::fstat(fd_, &status) == 0 ? status.st_ino : 0;
-  }
 
  private:
   int fd_;
@@ -174,12 +159,17 @@ void expect_concurrent_batches(const fs::path& dir, int records, bool may_fill, 
     }
   }
   if (lock) {
+    auto all_wait = [&programs] {
+      return std::all_of(programs.begin(), programs.end(),
+                         [](const auto& program) { return program->waits_for_lock(); });
+    };
     const auto guard = hang_guard();
-    while (waiting_locks(lock->inode()) < 4 && std::chrono::steady_clock::now() < guard) {
+    while (!all_wait() && std::chrono::steady_clock::now() < guard) {
       for (auto& program : programs) program->pump(std::chrono::steady_clock::now());
       std::this_thread::sleep_for(1ms);
     }
-    ASSERT_EQ(waiting_locks(lock->inode()), 4) << "the programs do not all wait for the lock";
+    ASSERT_TRUE(all_wait()) << "the programs do not all wait for the lock:\n"
+                            << support::lock_lines(dir / "student.txt");
     lock.reset();
   }
   std::map<int, support::run_status> status;
@@ -233,7 +223,12 @@ TEST_F(RecordFileFaults, SignalDuringAnAppendLeavesTheBatchWholeOrAbsent) {
   // after it, while the batch is being written or around that.
   const std::string last_answers = "0\n0\n";
   const std::string held = input.substr(0, input.size() - last_answers.size());
-  for (int moment = 0; moment < 24; ++moment) {
+  // The first 24 moments are counted from the last answer; the others from the journal's
+  // appearance, so that some signals land while the batch is being written however slow
+  // the machine is.
+  constexpr int kFromAnswer = 24, kFromJournal = 8;
+  const fs::path journal = dir_ / "student.txt-journal";
+  for (int moment = 0; moment < kFromAnswer + kFromJournal; ++moment) {
     write_file(file(), before);
     support::child program(run("ambrit30"));
     program.send(held);
@@ -244,11 +239,20 @@ TEST_F(RecordFileFaults, SignalDuringAnAppendLeavesTheBatchWholeOrAbsent) {
     program.send(last_answers);
     while (!program.input_written() && program.pump(hang_guard())) {
     }
-    std::this_thread::sleep_for(std::chrono::microseconds(moment * 100));
+    if (moment < kFromAnswer) {
+      std::this_thread::sleep_for(std::chrono::microseconds(moment * 100));
+    } else {
+      const auto guard = hang_guard();
+      while (!fs::exists(journal) && !program.has_ended() &&
+             std::chrono::steady_clock::now() < guard) {
+        program.pump(std::chrono::steady_clock::now());
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds((moment - kFromAnswer) * 50));
+    }
     program.send_signal(signals[moment % 4]);
     // The journal is there from before the batch's first byte until it is synced: the
     // signal came while the batch was being written.
-    if (fs::exists(dir_ / "student.txt-journal")) ++mid_write;
+    if (fs::exists(journal)) ++mid_write;
     program.finish(hang_guard());
     EXPECT_EQ(support::strays(dir_), std::vector<std::string>{}) << "moment " << moment;
     std::string after = read_file(file());
@@ -402,13 +406,14 @@ TEST_F(RecordFileFaults, InterruptionWhileWaitingForTheLockEndsTheAppend) {
     support::child program(run(c.program));
     program.send(c.input);
     const auto guard = hang_guard();
-    while (waiting_locks(lock->inode()) < 1 && std::chrono::steady_clock::now() < guard) {
+    while (!program.waits_for_lock() && std::chrono::steady_clock::now() < guard) {
       program.pump(std::chrono::steady_clock::now() + 1ms);
     }
-    ASSERT_EQ(waiting_locks(lock->inode()), 1) << "the program does not wait for the lock";
+    ASSERT_TRUE(program.waits_for_lock()) << "the program does not wait for the lock:\n"
+                                          << support::lock_lines(file());
     program.send_signal(signal);
     // Ended while the lock is still held: the wait was cut short.
-    const support::run_status status = program.finish(std::chrono::steady_clock::now() + 10s);
+    const support::run_status status = program.finish(hang_guard());
     lock.reset();
     EXPECT_EQ(status, c.ends());
     EXPECT_EQ(program.output(), c.output);
@@ -431,11 +436,12 @@ TEST_F(RecordFileFaults, LoadWaitsForAnAppendUnderWay) {
   }
   support::child k10(run("kettrel10"));
   k10.send("9\n0\n");
-  const auto guard = std::chrono::steady_clock::now() + 10s;
-  while (waiting_locks(lock->inode()) < 1 && std::chrono::steady_clock::now() < guard) {
+  const auto guard = hang_guard();
+  while (!k10.waits_for_lock() && std::chrono::steady_clock::now() < guard) {
     k10.pump(std::chrono::steady_clock::now() + 1ms);
   }
-  EXPECT_EQ(waiting_locks(lock->inode()), 1) << "kettrel10 does not wait for the lock";
+  ASSERT_TRUE(k10.waits_for_lock()) << "kettrel10 does not wait for the lock:\n"
+                                    << support::lock_lines(file());
   {
     std::ofstream rest(file(), std::ios::binary | std::ios::app);
     rest << batch.substr(batch.size() / 2 + 7);

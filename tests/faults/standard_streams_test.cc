@@ -95,7 +95,7 @@ TEST_P(LostOutput, SavesEveryRecordAndEndsWithStatus1) {
   support::child_setup setup = support::run_in(support::built_program(c.program), scratch.path());
   if (c.how == lost_by::full_device) setup.output = support::stream::file("/dev/full");
   if (c.how == lost_by::closed) setup.output = support::stream::closed();
-  const auto until = clock::now() + std::chrono::seconds(30);
+  const auto until = clock::now() + std::chrono::seconds(60);
   support::child program(setup);
   if (c.how == lost_by::reader_gone) {
     // As `program < answers | head -c 10`: the reader takes the menu's first bytes and
@@ -139,7 +139,7 @@ TEST(LimitedOutput, SavesTheBatchAndEndsWithStatus1) {
     constexpr int kRecords = 100;
     support::child run(setup);
     run.send(entry_input(program, kRecords, true) + "9\n0\n");
-    EXPECT_EQ(run.finish(clock::now() + std::chrono::seconds(30)), 1) << run.errors();
+    EXPECT_EQ(run.finish(clock::now() + std::chrono::seconds(60)), 1) << run.errors();
     const std::string shown = read_file(dialogue);
     fs::remove(dialogue);
     EXPECT_EQ(shown.size(), static_cast<std::size_t>(kLimit));
@@ -203,7 +203,7 @@ TEST_P(SignalEndsTheInput, SavesTheCompletedRecordsAndEndsAsTheSignalAsks) {
   scratch_directory scratch("signal-");
   support::child program(support::run_in(support::built_program(c.program), scratch.path()));
   program.send(input);
-  const auto until = clock::now() + std::chrono::seconds(20);
+  const auto until = clock::now() + std::chrono::seconds(60);
   auto waiting = support::child::input_wait::no;
   while (clock::now() < until &&
          (waiting = program.waits_for_input()) == support::child::input_wait::no) {

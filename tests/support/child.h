@@ -198,6 +198,10 @@ class child {
   enum class input_wait { yes, no, unknown };
   input_wait waits_for_input() const;
 
+  // Whether it is stopped in a wait for a file lock (flock, or fcntl's waiting locks), as
+  // Linux shows the system call a process is stopped in. Not on Windows.
+  bool waits_for_lock() const;
+
   // Sends it the signal of this number (SIGTERM, SIGHUP, ...), as another process would.
   void send_signal(int number);
 

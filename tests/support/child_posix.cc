@@ -19,7 +19,9 @@
 #include <cerrno>
 #include <climits>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <string>
 #include <system_error>
 #include <utility>
 
@@ -228,8 +230,13 @@ child::child(const child_setup& setup) : state_(std::make_unique<state>()) {
   s.pid = ::fork();
   if (s.pid < 0) fail("fork");
   if (s.pid == 0) {
-    // As a shell starts a program: SIGPIPE at its default, whatever this process does.
-    ::signal(SIGPIPE, SIG_DFL);
+    // As an interactive shell starts a program: every signal at its default and none
+    // blocked, whatever this process does or inherited (a background job of a script
+    // starts with SIGINT and SIGQUIT ignored, which would keep Ctrl-C from the program).
+    for (int signal = 1; signal < NSIG; ++signal) ::signal(signal, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
     if (setup.own_session) {
       // Without a controlling terminal the program still runs on the terminal it was
       // given, so a refusal here is no reason to stop.
@@ -346,15 +353,44 @@ bool child::pump(time_point until) {
   return true;
 }
 
+namespace {
+
+// The system call the process `pid` is stopped in, as its number and its first two
+// arguments ("0x0"); nullopt where that cannot be read, an empty call while it runs.
+struct stopped_call {
+  std::string call, first, second;
+};
+std::optional<stopped_call> stopped_in(pid_t pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/syscall");
+  stopped_call stopped;
+  if (!(file >> stopped.call)) return std::nullopt;
+  if (stopped.call == "running" || !(file >> stopped.first >> stopped.second))
+    return stopped_call{};
+  return stopped;
+}
+
+}  // namespace
+
 child::input_wait child::waits_for_input() const {
   if (!state_->input_done() || state_->status) return input_wait::no;
-  // The system call it is stopped in and its arguments, or "running".
-  std::ifstream file("/proc/" + std::to_string(state_->pid) + "/syscall");
-  std::string call, first_argument;
-  if (!(file >> call)) return input_wait::unknown;
-  if (call == "running" || !(file >> first_argument)) return input_wait::no;
-  bool reading_input = call == std::to_string(SYS_read) && first_argument == "0x0";
+  const std::optional<stopped_call> stopped = stopped_in(state_->pid);
+  if (!stopped) return input_wait::unknown;
+  bool reading_input = stopped->call == std::to_string(SYS_read) && stopped->first == "0x0";
   return reading_input ? input_wait::yes : input_wait::no;
+}
+
+bool child::waits_for_lock() const {
+  if (state_->status) return false;
+  const std::optional<stopped_call> stopped = stopped_in(state_->pid);
+  if (!stopped) return false;
+  if (stopped->call == std::to_string(SYS_flock)) return true;
+  auto hex = [](int number) {
+    std::ostringstream text;
+    text << "0x" << std::hex << number;
+    return text.str();
+  };
+  return stopped->call == std::to_string(SYS_fcntl) &&
+         (stopped->second == hex(F_SETLKW) || stopped->second == hex(F_OFD_SETLKW));
 }
 
 void child::send_signal(int number) {

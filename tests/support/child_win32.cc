@@ -430,6 +430,8 @@ child::input_wait child::waits_for_input() const {
   return input_wait::unknown;
 }
 
+bool child::waits_for_lock() const { refuse("telling a wait for a lock"); }
+
 void child::send_signal(int) { refuse("sending a signal"); }
 
 bool child::has_ended() const { return state_->look(); }

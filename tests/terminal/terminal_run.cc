@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 using clock = std::chrono::steady_clock;
 
 // Generous: a run takes milliseconds, but a loaded machine or a sanitizer build is slow.
-constexpr auto kRunLimit = std::chrono::seconds(30);
+constexpr auto kRunLimit = std::chrono::seconds(60);
 
 using support::read_file;
 using support::write_file;
