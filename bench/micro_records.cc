@@ -6,6 +6,7 @@
 
 #include "bench/micro_data.h"
 #include "records/record_file.h"
+#include "records/record_format.h"
 #include "records/text_buffer.h"
 #include "records/token_reader.h"
 #include "support/files.h"
@@ -14,23 +15,11 @@ namespace {
 
 constexpr std::size_t kSampleRecords = 1000;
 
-// The 1.0 file holding `count` sample records (all on one line, as that program writes).
+// The 1.0 file holding `count` sample records, as that program writes them.
 std::string record_file_text(std::size_t count) {
   string_sink sink;
   text_buffer out(sink);
-  for (std::size_t i = 0; i < count; ++i) {
-    student10 record = micro::sample_record<student10>(i);
-    out.put(record.no);
-    out.put(' ');
-    out.put(record.classno.view());
-    out.put(' ');
-    out.put(record.name.view());
-    for (int32_t value : {record.on_hour, record.on_minute, record.off_hour, record.off_minute}) {
-      out.put(' ');
-      out.put(value);
-    }
-    out.put(i + 1 == count ? '\n' : ' ');
-  }
+  put_records_line(out, micro::sample_list<student10>(count));
   out.flush();
   return sink.bytes();
 }

@@ -12,14 +12,12 @@
 #include <string_view>
 
 // White space separates the tokens: the C locale's space, \t, \n, \v, \f and \r.
-inline bool white_space(char c) {
-  static constexpr std::array<bool, 256> kWhite = [] {
-    std::array<bool, 256> table{};
-    for (unsigned char w : {' ', '\t', '\n', '\v', '\f', '\r'}) table[w] = true;
-    return table;
-  }();
-  return kWhite[static_cast<unsigned char>(c)];
-}
+inline constexpr std::array<bool, 256> kWhiteSpace = [] {
+  std::array<bool, 256> table{};
+  for (unsigned char w : {' ', '\t', '\n', '\v', '\f', '\r'}) table[w] = true;
+  return table;
+}();
+constexpr bool white_space(char c) { return kWhiteSpace[static_cast<unsigned char>(c)]; }
 
 // A number is an optional sign and decimal digits whose value fits a 32-bit signed
 // integer; "12abc", "+", "" and 99999999999 are not numbers. The written form of a

@@ -1,5 +1,5 @@
-// The record file's two writers: what each writes, in which of the format's two forms,
-// and through which of the file system's two safe ways of writing.
+// The record file's two writers: which of the format's two forms each writes
+// (record_format.h), and through which of the file system's two safe ways of writing.
 #include "records/record_file.h"
 
 #include <cstddef>
@@ -53,11 +53,7 @@ fs_status replace_records(const record_list<student10>& list, const std::filesys
                           const replace_request& request, record_file_state& state,
                           file_system& fs) {
   std::uint64_t written = 0;
-  auto write = buffered_writer([&list](text_buffer& out) {
-    std::size_t left = list.size();
-    for (const student10& record : list) put_record(out, record, --left == 0 ? '\n' : ' ');
-    if (list.empty()) out.put('\n');
-  });
+  auto write = buffered_writer([&list](text_buffer& out) { put_records_line(out, list); });
   fs_status replaced = file_replace(
       dir / kRecordFileName,
       [&write, &written](byte_sink& sink) {
@@ -81,9 +77,8 @@ fs_status replace_records(const record_list<student10>& list, const std::filesys
 
 fs_status student_write(const record_list<student>& list, const std::filesystem::path& dir,
                         file_system& fs, file_recovery* recovered) {
-  return file_append(dir / kRecordFileName, buffered_writer([&list](text_buffer& out) {
-                       for (const student& record : list) put_record(out, record, '\n');
-                     }),
+  return file_append(dir / kRecordFileName,
+                     buffered_writer([&list](text_buffer& out) { put_record_lines(out, list); }),
                      fs, recovered);
 }
 

@@ -12,8 +12,8 @@
 // Each routine opens the file, does its whole work and closes it again; they report
 // failure as a value that says why, and leave what the operator sees to the caller. They
 // work on the file system they are given (the system's own unless a test hands in one).
-// The fields' order is in record_format.h; how the file is appended to and replaced
-// without loss is in file_append.h and file_replace.h.
+// The format is defined for the writers and the loader alike in record_format.h; how the
+// file is appended to and replaced without loss is in file_append.h and file_replace.h.
 #ifndef RECORDS_RECORD_FILE_H_
 #define RECORDS_RECORD_FILE_H_
 
@@ -90,6 +90,11 @@ fs_status student_write_back(const record_list<student10>& list, const std::file
 // were those that writing it gives, with one white-space byte behind them; the record
 // must then start at the reader's next byte (next_offset() passes the space before it).
 bool read_record(token_reader& tokens, student10& record, bool* written = nullptr);
+
+// read_record() without its fast way for records in the written form
+// (written_record_scanner.h): every field token by token, as the format's rules read any
+// bytes. The fast way gives the same record wherever it takes one.
+bool read_record_by_tokens(token_reader& tokens, student10& record);
 
 // Loads the records of the file (1.0), and says how much of it they are. A missing or
 // unreadable file gives an empty list; loading stops at the first record that cannot be

@@ -60,8 +60,9 @@ class record_list {
   using iterator = basic_iterator<false>;
   using const_iterator = basic_iterator<true>;
 
+  // A move takes all that the list holds and leaves it empty; a swap exchanges all of it.
   record_list() = default;
-  record_list(record_list&& other) noexcept { swap(other); }
+  record_list(record_list&& other) noexcept : held_(std::exchange(other.held_, {})) {}
   record_list& operator=(record_list&& other) noexcept {
     record_list(std::move(other)).swap(*this);
     return *this;
@@ -70,31 +71,24 @@ class record_list {
   record_list& operator=(const record_list&) = delete;
 
   void swap(record_list& other) noexcept {
-    std::swap(first_, other.first_);
-    std::swap(last_, other.last_);
-    std::swap(size_, other.size_);
-    std::swap(released_, other.released_);
-    std::swap(unused_, other.unused_);
-    std::swap(unused_end_, other.unused_end_);
-    std::swap(block_bytes_, other.block_bytes_);
-    blocks_.swap(other.blocks_);
-    std::swap(ahead_, other.ahead_);
+    static_assert(sizeof(record_list) == sizeof(holdings), "all a list holds is in held_");
+    std::swap(held_, other.held_);
   }
 
-  bool empty() const { return first_ == nullptr; }
-  std::size_t size() const { return size_; }
+  bool empty() const { return held_.first == nullptr; }
+  std::size_t size() const { return held_.size; }
 
-  iterator begin() { return iterator(first_); }
+  iterator begin() { return iterator(held_.first); }
   iterator end() { return iterator(); }
-  const_iterator begin() const { return const_iterator(first_); }
+  const_iterator begin() const { return const_iterator(held_.first); }
   const_iterator end() const { return const_iterator(); }
 
   // Links a copy of `record` behind the last record and returns it.
   Record& append(const Record& record) {
     node* added = std::construct_at(allocate(), node{record, nullptr});
-    (first_ ? last_->next : first_) = added;
-    last_ = added;
-    ++size_;
+    (held_.first ? held_.last->next : held_.first) = added;
+    held_.last = added;
+    ++held_.size;
     return added->record;
   }
 
@@ -103,13 +97,13 @@ class record_list {
   template <class Predicate>
   bool remove_first(Predicate matches) {
     node* before = nullptr;
-    for (node* at = first_; at; before = at, at = at->next) {
+    for (node* at = held_.first; at; before = at, at = at->next) {
       if (!matches(std::as_const(at->record))) continue;
-      (before ? before->next : first_) = at->next;
-      if (last_ == at) last_ = before;
-      --size_;
-      at->next = released_;
-      released_ = at;
+      (before ? before->next : held_.first) = at->next;
+      if (held_.last == at) held_.last = before;
+      --held_.size;
+      at->next = held_.released;
+      held_.released = at;
       return true;
     }
     return false;
@@ -125,39 +119,44 @@ class record_list {
   static_assert(alignof(node) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);  // as a block is aligned
 
   node* allocate() {
-    if (released_) {
-      node* reused = released_;
-      released_ = reused->next;
+    if (held_.released) {
+      node* reused = held_.released;
+      held_.released = reused->next;
       return reused;
     }
-    if (unused_ == unused_end_) {
-      const std::size_t bytes =
-          blocks_.empty() ? kFirstBlockBytes : std::min(2 * block_bytes_, kLargestBlockBytes);
+    if (held_.unused == held_.unused_end) {
+      const std::size_t bytes = held_.blocks.empty()
+                                    ? kFirstBlockBytes
+                                    : std::min(2 * held_.block_bytes, kLargestBlockBytes);
       if (bytes < kLargestBlockBytes) {
-        blocks_.push_back(memory_block(bytes));
+        held_.blocks.push_back(memory_block(bytes));
       } else {
-        std::unique_ptr<std::byte[]> block = ahead_.take();
-        blocks_.push_back(block ? std::move(block) : memory_block(bytes));
-        ahead_.start(bytes);
+        std::unique_ptr<std::byte[]> block = held_.ahead.take();
+        held_.blocks.push_back(block ? std::move(block) : memory_block(bytes));
+        held_.ahead.start(bytes);
       }
-      block_bytes_ = bytes;
-      unused_ = reinterpret_cast<node*>(blocks_.back().get());
-      unused_end_ = unused_ + bytes / sizeof(node);
+      held_.block_bytes = bytes;
+      held_.unused = reinterpret_cast<node*>(held_.blocks.back().get());
+      held_.unused_end = held_.unused + bytes / sizeof(node);
     }
-    return unused_++;
+    return held_.unused++;
   }
 
-  // Every node lies in one of blocks_: linked from first_, on released_, or in the unused
+  // Every node lies in one of blocks: linked from first, on released, or in the unused
   // rest; nodes need no destructor (see node), so releasing the blocks releases them all.
-  node* first_ = nullptr;
-  node* last_ = nullptr;
-  std::size_t size_ = 0;
-  node* released_ = nullptr;  // unlinked records, linked through next
-  node* unused_ = nullptr;    // the never used rest of the newest block
-  node* unused_end_ = nullptr;
-  std::size_t block_bytes_ = 0;
-  std::vector<std::unique_ptr<std::byte[]>> blocks_;
-  memory_block_ahead ahead_;  // the next block of the largest size
+  // They are one member, so that moving the list takes every one of them.
+  struct holdings {
+    node* first = nullptr;
+    node* last = nullptr;
+    std::size_t size = 0;
+    node* released = nullptr;  // unlinked records, linked through next
+    node* unused = nullptr;    // the never used rest of the newest block
+    node* unused_end = nullptr;
+    std::size_t block_bytes = 0;
+    std::vector<std::unique_ptr<std::byte[]>> blocks;
+    memory_block_ahead ahead;  // the next block of the largest size
+  };
+  holdings held_;
 };
 
 #endif  // RECORDS_RECORD_LIST_H_

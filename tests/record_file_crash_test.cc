@@ -119,6 +119,8 @@ std::string shown(const std::optional<std::string>& content) {
 struct outcome {
   const operation* op = nullptr;
   std::optional<fs_call> call;  // the call the fault struck
+  bool batch_refused = false;   // an error, no power cut, kept the record file from
+                                // taking the batch: its write, sync or close failed
   bool power_cut = false;       // the folder is as a power cut left it
   bool torn = false;            // the writer was cut short by a power cut keeping half the
                                 // unsynced bytes; once it has returned, nothing is unsynced
@@ -161,8 +163,11 @@ std::optional<std::string> judge(const outcome& seen) {
   if (seen.content == op.old_content || is_new) return std::nullopt;
   // The name lost, the records are in the file kept aside.
   if (!seen.content && seen.kept_content) return std::nullopt;
-  // An empty file holds no records, as no file does.
-  if (!op.old_content && seen.content == "") return std::nullopt;
+  // An empty file holds no records, as no file does; but an append that created the file
+  // for a batch the file refused removes it again, also for good.
+  if (!op.old_content && seen.content == "" && !(op.appends && seen.batch_refused)) {
+    return std::nullopt;
+  }
   return "the file holds " + shown(seen.content);
 }
 
@@ -177,6 +182,10 @@ struct verdicts {
 std::string power_cut_name(power_loss how) {
   return how == power_loss::keep_half ? "a power cut keeping half the unsynced bytes"
                                       : "a power cut losing the unsynced bytes";
+}
+
+bool is_power_cut(fault what) {
+  return what == fault::power_cut_lose_unsynced || what == fault::power_cut_keep_half;
 }
 
 // Runs the operation with `what` at call `position` (none: no fault) and judges what it
@@ -209,6 +218,9 @@ void run_case(const operation& op, bool windows, int position, std::optional<fau
     name += support::fault_name(*what) + " at call " + std::to_string(position) + " (" +
             support::call_name(call.call) + " " + call.path.generic_string() + ")";
     seen.call = call.call;
+    seen.batch_refused =
+        !is_power_cut(*what) && call.path == kFile &&
+        (call.call == fs_call::write || call.call == fs_call::sync || call.call == fs_call::close);
     if (!files.struck()) {
       judged.failures.push_back(name + ": the call did not come as in the run without a fault");
       return;
@@ -243,10 +255,6 @@ void run_case(const operation& op, bool windows, int position, std::optional<fau
   next_program();
   look();
   judged.take(name + ", then " + power_cut_name(after), seen);
-}
-
-bool is_power_cut(fault what) {
-  return what == fault::power_cut_lose_unsynced || what == fault::power_cut_keep_half;
 }
 
 TEST(RecordFileCrash, EveryFaultAtEveryCallLeavesTheFileOldOrNewWhole) {

@@ -1,6 +1,7 @@
-// The record file on a POSIX system: the permission bits and the umask, symbolic links,
-// and files and directories that permissions keep from being read or written (as an
-// ordinary user whose own they are: a suite run as root acts as "nobody" for these).
+// The record file on a POSIX system: the permission bits, the owner and the umask,
+// symbolic links, and files and directories that permissions keep from being read or
+// written (as an ordinary user whose own they are: a suite run as root acts as "nobody"
+// for these).
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,6 +59,24 @@ TEST_F(RecordFile, StudentFileKeepsThePermissionBits) {
         << "mode " << std::oct << static_cast<int>(mode);
     EXPECT_EQ(content(), "1 a b 1 2 3 4\n");
   }
+}
+
+// The new file takes the old one's place with its owner and group, where the writer may
+// give a file away (root): the file stays another user's own.
+TEST_F(RecordFile, StudentFileKeepsTheOwnerAndGroup) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
+  const passwd* other = ::getpwnam("nobody");
+  ASSERT_NE(other, nullptr);
+  write_content("old\n");
+  ASSERT_EQ(::chown(file().c_str(), other->pw_uid, other->pw_gid), 0);
+  const file_state before = state_of(file());
+  ASSERT_TRUE(student_file(list_of<student10>({make10(1, "a", "b", 1, 2, 3, 4)}), dir_));
+  ASSERT_NE(state_of(file()).identity, before.identity) << "the file was not replaced";
+  struct stat status;
+  ASSERT_EQ(::stat(file().c_str(), &status), 0);
+  EXPECT_EQ(status.st_uid, other->pw_uid);
+  EXPECT_EQ(status.st_gid, other->pw_gid);
+  EXPECT_EQ(content(), "1 a b 1 2 3 4\n");
 }
 
 TEST_F(RecordFile, StudentFileCreatesANewFileAsTheUmaskAllows) {

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -221,6 +223,60 @@ TEST(RecordList, SwapExchangesWholeLists) {
   b.append(make(5));
   EXPECT_EQ(numbers(a), (std::vector<int32_t>{3, 4}));
   EXPECT_EQ(numbers(b), (std::vector<int32_t>{1, 2, 5}));
+}
+
+// Each way of handing a list over takes all that it holds: its records, the places of
+// its released records, the unused rest of its newest block and its blocks. The list that
+// took them goes on in them (its next append fills the released place), and the list
+// handed over goes on in memory of its own: each stays whole when the other is released
+// and its memory used again.
+TEST(RecordList, EveryHandOverTakesAllThatTheListHolds) {
+  struct hand_over_case {
+    const char* name;
+    record_list<student> (*take)(record_list<student>& from);
+    std::vector<int32_t> left;  // what the list handed over holds afterwards
+  };
+  const hand_over_case cases[] = {
+      {"move construction",
+       [](record_list<student>& from) { return record_list<student>(std::move(from)); },
+       {}},
+      {"move assignment",
+       [](record_list<student>& from) {
+         record_list<student> to = list_of({50, 51});
+         to = std::move(from);
+         return to;
+       },
+       {}},
+      {"swap",
+       [](record_list<student>& from) {
+         record_list<student> to = list_of({60, 61});
+         to.swap(from);
+         return to;
+       },
+       {60, 61}},
+  };
+  constexpr int32_t kMore = 2000;  // records in several blocks
+  for (const hand_over_case& c : cases) {
+    record_list<student> source = list_of({1, 2, 3});
+    const student* released = &*std::next(source.begin());
+    ASSERT_TRUE(source.remove_first([](const student& r) { return r.no == 2; }));
+    std::optional<record_list<student>> taken(c.take(source));
+    EXPECT_EQ(&taken->append(make(4)), released) << c.name << ": the released place stayed";
+    std::vector<int32_t> expected_taken = {1, 3, 4};
+    std::vector<int32_t> expected_left = c.left;
+    for (int32_t no = 100; no < 100 + kMore; ++no) {
+      source.append(make(no));
+      expected_left.push_back(no);
+      taken->append(make(-no));
+      expected_taken.push_back(-no);
+    }
+    EXPECT_EQ(numbers(*taken), expected_taken) << c.name;
+    taken.reset();
+    record_list<student> over_its_memory;
+    for (int32_t no = 0; no < 2 * kMore; ++no) over_its_memory.append(make(7));
+    EXPECT_EQ(numbers(source), expected_left) << c.name;
+    EXPECT_EQ(source.size(), expected_left.size()) << c.name;
+  }
 }
 
 // Lists of many blocks, exchanged and replaced as they grow, keep their records: each

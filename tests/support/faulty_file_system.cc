@@ -118,9 +118,14 @@ void faulty_file_system::fail_at(int position, fault what) {
   struck_ = false;
 }
 
+void faulty_file_system::before(fs_call call, int nth, std::function<void()> meanwhile) {
+  other_ = slipped_in{call, nth, std::move(meanwhile)};
+}
+
 void faulty_file_system::clear() {
   calls_.clear();
   plan_.reset();
+  other_.reset();
   struck_ = false;
   next_write_full_ = false;
 }
@@ -135,16 +140,12 @@ int faulty_file_system::count(fs_call call) const {
                                         [call](const logged_call& c) { return c.call == call; }));
 }
 
-void faulty_file_system::before(fs_call call, int nth, std::function<void()> action) {
-  interlude_ = planned{call, nth, fault::io_error};
-  interlude_action_ = std::move(action);
-}
-
 faulty_file_system::verdict faulty_file_system::enter(fs_call call, const fs::path& path) {
   calls_.push_back({call, path});
-  if (interlude_ && *interlude_->call == call && count(call) == interlude_->nth) {
-    interlude_.reset();
-    std::exchange(interlude_action_, nullptr)();
+  if (other_ && other_->call == call && count(call) == other_->nth) {
+    std::function<void()> meanwhile = std::move(other_->meanwhile);
+    other_.reset();
+    meanwhile();
   }
   const auto failure = [&](fs_errc kind, int code) {
     return verdict{fs_error{kind, call, path, code}, false};

@@ -4,7 +4,8 @@
 // without a fault to learn its calls, then once with a fault at each of them.
 //
 // A power cut fails the call it strikes and every call after it, until restart() begins a
-// new run over what the disk kept (the next program to open the file).
+// new run over what the disk kept (the next program to open the file). Another program's
+// work can be slipped in before a chosen call, acting on the disk itself.
 #ifndef TESTS_SUPPORT_FAULTY_FILE_SYSTEM_H_
 #define TESTS_SUPPORT_FAULTY_FILE_SYSTEM_H_
 
@@ -54,13 +55,15 @@ class faulty_file_system final : public file_system {
   void fail(fs_call call, int nth, fault what);
   // Fails the call at `position` (from 1), counting all calls since the last clear().
   void fail_at(int position, fault what);
-  // Runs `action` when the `nth` call of `call` comes, before the call itself: another
-  // program's work between two calls of this one.
-  void before(fs_call call, int nth, std::function<void()> action);
+  // Runs `meanwhile` once, when the `nth` call (from 1) of `call` comes, before that call
+  // reaches the disk: what another program does at that moment, such as the replacement
+  // that held the lock a writer is waiting for.
+  void before(fs_call call, int nth, std::function<void()> meanwhile);
   // Runs `hook` before every lock that a file opened here is to take, as another program
   // would act in the moment before: a race held open.
   void before_lock(std::function<void(lock_kind)> hook) { before_lock_ = std::move(hook); }
-  // Empties the log and drops the fault not yet struck: the count starts again.
+  // Empties the log and drops the fault not yet struck and the work not yet run: the
+  // count starts again.
   void clear();
   // The power comes back after a cut: calls work again, over what the disk kept.
   void restart();
@@ -103,8 +106,12 @@ class faulty_file_system final : public file_system {
   memory_file_system& disk_;
   std::vector<logged_call> calls_;
   std::optional<planned> plan_;
-  std::optional<planned> interlude_;
-  std::function<void()> interlude_action_;
+  struct slipped_in {
+    fs_call call = fs_call::open;
+    int nth = 0;
+    std::function<void()> meanwhile;
+  };
+  std::optional<slipped_in> other_;
   bool struck_ = false;
   bool powered_ = true;
   bool next_write_full_ = false;  // after a short write that a full disk follows
