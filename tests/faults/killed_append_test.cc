@@ -134,7 +134,9 @@ TEST(KilledAppend, LeavesTheBatchWholeOrAbsentForEveryNextProgram) {
     std::this_thread::sleep_until(from + delay);
     program->end();
     // A journal left behind: the kill came while the append was under way.
-    if (!support::strays(scratch.path()).empty()) ++mid_append;
+    const std::vector<std::string> left = support::strays(scratch.path());
+    if (!left.empty()) ++mid_append;
+    const std::size_t killed_at = read_file(file).size();
 
     // The next program to take the file finishes what the killed one left.
     support::child appender(support::run_in(support::built_program("ambrit30"), scratch.path()));
@@ -147,7 +149,13 @@ TEST(KilledAppend, LeavesTheBatchWholeOrAbsentForEveryNextProgram) {
     } else if (appended == before + support::lines_file(one)) {
       ++absent;
     } else {
-      ADD_FAILURE() << "student.txt holds " << appended.size() << " bytes: the batch in part";
+      std::string journal;
+      for (const std::string& name : left)
+        journal += name + ": " + read_file(scratch.path() / name);
+      ADD_FAILURE() << "student.txt holds " << appended.size() << " bytes: the batch in part ("
+                    << before.size() << " before it, " << with_batch.size() << " with it, "
+                    << killed_at << " after the kill; left beside it: " << journal
+                    << "; the next program said: " << appender.errors() << ")";
       continue;
     }
     EXPECT_EQ(support::strays(scratch.path()), std::vector<std::string>{});
