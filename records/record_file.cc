@@ -8,10 +8,10 @@
 #include <optional>
 #include <string_view>
 
-#include "records/file_append.h"
-#include "records/file_replace.h"
 #include "records/record_format.h"
-#include "records/text_buffer.h"
+#include "safe_file/file_append.h"
+#include "safe_file/file_replace.h"
+#include "streams/text_buffer.h"
 
 namespace {
 

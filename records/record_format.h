@@ -16,9 +16,9 @@
 #include <limits>
 #include <type_traits>
 
-#include "records/fields.h"
 #include "records/student.h"
-#include "records/text_buffer.h"
+#include "streams/fields.h"
+#include "streams/text_buffer.h"
 
 // Calls `field` on each field of `record`, in the file's order, for as long as it answers
 // true; true when it did for all of them.
