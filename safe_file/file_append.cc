@@ -38,7 +38,7 @@ bool roll_back(fs_file& file, file_system& fs, const std::filesystem::path& path
 
 }  // namespace
 
-fs_status file_append(const std::filesystem::path& path, const byte_writer& write, file_system& fs,
+fs_status file_append(const std::filesystem::path& path, byte_source& bytes, file_system& fs,
                       file_recovery* recovered) {
   fs_result<std::filesystem::path> resolved = fs.resolve(path);
   if (!resolved) return resolved.error();
@@ -47,7 +47,7 @@ fs_status file_append(const std::filesystem::path& path, const byte_writer& writ
   if (!found) return found.error();
   if (found->what == locked_file::status::not_regular) {
     interruption_hold hold;
-    return write_in_place(std::move(found->file), write, target);
+    return write_in_place(std::move(found->file), bytes, target);
   }
   if (recovered) *recovered = found->recovered;
   fs_file& file = *found->file;
@@ -61,7 +61,7 @@ fs_status file_append(const std::filesystem::path& path, const byte_writer& writ
 
   file_sink out(file);
   prefixed_sink sink(out, ends_in_line_break(file, before) ? "" : "\n");
-  fs_status written = writer_status(write(sink), out, target);
+  fs_status written = writer_status(write_all(bytes, sink), out, target);
   if (written) written = file.sync(sync_kind::data);
   // Making the journal synced the folder, and with it the file's name.
   if (written && created && !journal->active()) written = fs.sync_folder(target.parent_path());

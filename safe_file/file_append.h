@@ -19,12 +19,12 @@
 #include "safe_file/file_system.h"
 
 // Opens `path` for appending, creating it when it is missing (also the missing file a
-// symbolic link names), and lets `write` put the new bytes into the sink it is given.
-// A device or a pipe is written as it is, without a lock or a way back. Fails when the
-// file cannot be opened, written, synced or closed, or when `write` failed; a regular
+// symbolic link names), and appends what `bytes` gives, read to its end. A device or a
+// pipe is written as it is, without a lock or a way back. Fails when the file cannot be
+// opened, written, synced or closed, or when `bytes` failed; a regular
 // file then holds what it held before. `recovered`, when given, is set to what was undone
 // of an append that another program left cut short.
-fs_status file_append(const std::filesystem::path& path, const byte_writer& write, file_system& fs,
+fs_status file_append(const std::filesystem::path& path, byte_source& bytes, file_system& fs,
                       file_recovery* recovered = nullptr);
 
 #endif  // SAFE_FILE_FILE_APPEND_H_

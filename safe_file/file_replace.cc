@@ -40,28 +40,41 @@ bool names_file(file_system& fs, const std::filesystem::path& path, const file_i
          named->identity.inode == identity.inode;
 }
 
+// The bytes of `file` from `start` up to `end`, read where they are: a source that fails
+// where a read fails or the file ends before `end`, keeping the read's error.
+class file_range final : public byte_source {
+ public:
+  file_range(fs_file& file, std::uint64_t start, std::uint64_t end)
+      : file_(file), at_(start), end_(end) {}
+  std::size_t read(char* buffer, std::size_t size) override {
+    if (failed_ || at_ >= end_) return 0;
+    size = static_cast<std::size_t>(std::min<std::uint64_t>(size, end_ - at_));
+    fs_result<std::size_t> got = file_.read_at(at_, std::span<char>(buffer, size));
+    if (!got) status_ = got.error();
+    if (!got || *got == 0) {
+      failed_ = true;
+      return 0;
+    }
+    at_ += *got;
+    return *got;
+  }
+  bool failed() const override { return failed_; }
+  const fs_status& status() const { return status_; }
+
+ private:
+  fs_file& file_;
+  std::uint64_t at_;
+  std::uint64_t end_;
+  bool failed_ = false;
+  fs_status status_;
+};
+
 // Appends the bytes of `from` from `start` up to `end` to the file at `path` as one batch.
 fs_status append_rest(file_system& fs, fs_file& from, std::uint64_t start, std::uint64_t end,
                       const std::filesystem::path& path) {
-  fs_status read;
-  fs_status appended = file_append(
-      path,
-      [&](byte_sink& sink) {
-        write_buffer storage;
-        const std::span<char> buffer = storage.room();
-        for (std::uint64_t at = start; at < end;) {
-          const auto piece =
-              static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), end - at));
-          fs_result<std::size_t> got = from.read_at(at, buffer.first(piece));
-          if (!got) read = got.error();
-          if (!got || *got == 0) return false;
-          if (!sink.write(std::string_view(buffer.data(), *got))) return false;
-          at += *got;
-        }
-        return true;
-      },
-      fs);
-  if (!read) return read;
+  file_range rest(from, start, end);
+  fs_status appended = file_append(path, rest, fs);
+  if (!rest.status()) return rest.status();
   return appended;
 }
 
@@ -108,7 +121,7 @@ fs_status rename_released(file_system& fs, locked_file& old, const std::filesyst
 
 }  // namespace
 
-fs_status file_replace(const std::filesystem::path& link, const byte_writer& write,
+fs_status file_replace(const std::filesystem::path& link, byte_source& bytes,
                        const replace_request& request, file_sighting* seen, file_system& fs,
                        file_recovery* recovered) {
   fs_result<std::filesystem::path> target = fs.resolve(link);
@@ -134,7 +147,7 @@ fs_status file_replace(const std::filesystem::path& link, const byte_writer& wri
     interruption_hold hold;
     fs_result<std::unique_ptr<fs_file>> device = fs.open(path, open_mode::overwrite);
     if (!device) return device.error();
-    return write_in_place(std::move(*device), write, path);
+    return write_in_place(std::move(*device), bytes, path);
   }
   const file_sighting sighting =
       exists ? file_sighting::present(old.info.identity) : file_sighting::absent();
@@ -164,7 +177,7 @@ fs_status file_replace(const std::filesystem::path& link, const byte_writer& wri
   if (!temporary) return temporary.error();
   fs_file& file = *temporary->file;
   file_sink sink(file);
-  fs_status written = writer_status(write(sink), sink, temporary->path);
+  fs_status written = writer_status(write_all(bytes, sink), sink, temporary->path);
   if (written && request.keep_from) written = copy_rest(*old.file, *request.keep_from, sink);
   if (written) written = file.sync(sync_kind::all);
   fs_result<fs_info> new_file = written ? file.info() : fs_result<fs_info>(fs_info{});

@@ -39,15 +39,14 @@ struct replace_request {
   std::optional<std::uint64_t> keep_from;
 };
 
-// Replaces the content of `path` with what `write` puts into the sink it is given,
-// creating the file as the umask allows when it is missing. Fails, with the file as it
+// Replaces the content of `path` with what `bytes` gives, read to its end, creating the file as the umask allows when it is missing. Fails, with the file as it
 // was, when it exists and may not be written or is a directory, when it is not as
-// `request` expects, or when the new content cannot be written whole (`write` answers
-// false) or brought to the disk. `seen`, when given, is set to the file as it stands
+// `request` expects, or when the new content cannot be written whole (`bytes` fails
+// or memory runs out) or brought to the disk. `seen`, when given, is set to the file as it stands
 // afterwards: the new file once written, the file found when the writing failed; it
 // stays as it was when the file was not as expected. `recovered`, when given, is set to
 // what was undone of an append that another program left cut short.
-fs_status file_replace(const std::filesystem::path& path, const byte_writer& write,
+fs_status file_replace(const std::filesystem::path& path, byte_source& bytes,
                        const replace_request& request, file_sighting* seen, file_system& fs,
                        file_recovery* recovered = nullptr);
 

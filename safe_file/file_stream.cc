@@ -1,5 +1,6 @@
 #include "safe_file/file_stream.h"
 
+#include <new>
 #include <span>
 
 std::size_t file_source::read(char* buffer, std::size_t size) {
@@ -26,16 +27,30 @@ bool file_sink::write(std::string_view bytes) {
   return status_.ok();
 }
 
+bool write_all(byte_source& bytes, byte_sink& sink) {
+  try {
+    write_buffer storage;
+    const std::span<char> buffer = storage.room();
+    for (;;) {
+      const std::size_t got = bytes.read(buffer.data(), buffer.size());
+      if (got == 0) return !bytes.failed();
+      if (!sink.write(std::string_view(buffer.data(), got))) return false;
+    }
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
 fs_status writer_status(bool written, const file_sink& sink, const std::filesystem::path& path) {
   if (written) return {};
   if (!sink.status().ok()) return sink.status();
   return fs_error{fs_errc::out_of_memory, fs_call::write, path, 0};
 }
 
-fs_status write_in_place(std::unique_ptr<fs_file> file, const byte_writer& write,
+fs_status write_in_place(std::unique_ptr<fs_file> file, byte_source& bytes,
                          const std::filesystem::path& path) {
   file_sink sink(*file);
-  fs_status written = writer_status(write(sink), sink, path);
+  fs_status written = writer_status(write_all(bytes, sink), sink, path);
   fs_status closed = file->close();
   return written.ok() ? closed : written;
 }

@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -43,18 +42,19 @@ class file_sink final : public byte_sink {
   fs_status status_;
 };
 
-// What makes a file's new bytes: it puts them into the sink it is given, and answers
-// false when it could not put them all. It fails by the sink's failure or, where the sink
-// did not fail, because memory ran out.
-using byte_writer = std::function<bool(byte_sink&)>;
+// Writes a file's new bytes, all that `bytes` gives, to `sink`: read a buffer at a time
+// into a room of its own (large where memory allows, see write_buffer) and handed on in
+// big writes. False when they could not all be written: the source failed, the sink did
+// or, where neither did, memory ran out.
+bool write_all(byte_source& bytes, byte_sink& sink);
 
-// How `write`, which answered `written`, ended its work on the file at `path` through
-// `sink`.
+// How write_all(), which answered `written`, ended its work on the file at `path`
+// through `sink`.
 fs_status writer_status(bool written, const file_sink& sink, const std::filesystem::path& path);
 
-// Writes to a device or a pipe as it is (no lock, nothing to go back to, nothing to
-// replace), and closes it.
-fs_status write_in_place(std::unique_ptr<fs_file> file, const byte_writer& write,
+// Writes `bytes` to a device or a pipe as it is (no lock, nothing to go back to, nothing
+// to replace), and closes it.
+fs_status write_in_place(std::unique_ptr<fs_file> file, byte_source& bytes,
                          const std::filesystem::path& path);
 
 #endif  // SAFE_FILE_FILE_STREAM_H_
