@@ -9,7 +9,7 @@
 #include "console/console.h"
 #include "console/display.h"
 #include "console/operations.h"
-#include "records/text_buffer.h"
+#include "streams/text_buffer.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "records/byte_stream.h"
 #include "records/record_list.h"
 #include "records/student.h"
+#include "streams/byte_stream.h"
 
 namespace micro {
 

@@ -7,8 +7,8 @@
 #include "bench/micro_data.h"
 #include "records/record_file.h"
 #include "records/record_format.h"
-#include "records/text_buffer.h"
-#include "records/token_reader.h"
+#include "streams/text_buffer.h"
+#include "streams/token_reader.h"
 #include "support/files.h"
 
 namespace {

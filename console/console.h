@@ -32,12 +32,12 @@
 #include <string_view>
 #include <tuple>
 
-#include "records/byte_stream.h"
-#include "records/fields.h"
-#include "records/file_recovery.h"
-#include "records/file_system.h"
-#include "records/text_buffer.h"
-#include "records/token_reader.h"
+#include "safe_file/file_recovery.h"
+#include "safe_file/file_system.h"
+#include "streams/byte_stream.h"
+#include "streams/fields.h"
+#include "streams/text_buffer.h"
+#include "streams/token_reader.h"
 
 struct console_options {
   bool terminal_output = false;  // clearing the screen writes the terminal's sequence

@@ -3,7 +3,7 @@
 // program such a console is a UTF-8 terminal, whose text comes and goes as UTF-8
 // (console/terminal.h tells the console so), except that a console whose output code page
 // is 936 takes the GBK bytes as they are. A standard stream that is no console is a file
-// handle (records/byte_stream_win32.h).
+// handle (streams/byte_stream_win32.h).
 #include "console/console_stream_win32.h"
 
 #include <algorithm>
@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "records/byte_stream_win32.h"
+#include "streams/byte_stream_win32.h"
 
 namespace {
 

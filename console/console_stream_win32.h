@@ -1,5 +1,5 @@
 // Standard input, output and error on Windows, a console among them (the Windows form of
-// standard_input(), standard_output() and standard_error() in records/byte_stream.h), and the end of
+// standard_input(), standard_output() and standard_error() in streams/byte_stream.h), and the end of
 // standard input that the console control handler puts.
 #ifndef CONSOLE_CONSOLE_STREAM_WIN32_H_
 #define CONSOLE_CONSOLE_STREAM_WIN32_H_

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "records/byte_stream.h"
+#include "streams/byte_stream.h"
 
 // A sink that converts GBK to UTF-8 on the way to `target`. A character split between
 // two writes is converted whole; a byte that is not GBK shows as '?'.

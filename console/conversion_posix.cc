@@ -8,7 +8,7 @@
 
 #include <iconv.h>
 
-#include "records/token_reader.h"
+#include "streams/token_reader.h"
 
 namespace {
 

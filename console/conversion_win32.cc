@@ -8,8 +8,8 @@
 #include <windows.h>
 
 #include "console/console_stream_win32.h"
-#include "records/fields.h"
-#include "records/token_reader.h"
+#include "streams/fields.h"
+#include "streams/token_reader.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 #include "console/texts.h"
 #include "records/student.h"
-#include "records/text_buffer.h"
+#include "streams/text_buffer.h"
 
 namespace display_detail {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "records/byte_stream.h"
-#include "records/file_recovery.h"
-#include "records/file_system.h"
+#include "safe_file/file_recovery.h"
+#include "safe_file/file_system.h"
+#include "streams/byte_stream.h"
 
 // The reason line, with its line break, for `error` met while working on `file`; without
 // a file where the failure concerns none (memory):

@@ -16,7 +16,7 @@
 //     or a stopped terminal then fails, as one to a reader that went away does, and so
 //     does every later write that the stream does not take within half a second. Where
 //     one of them was ignored when the program started, it stays ignored. While a file is
-//     being written, the signals wait (records/interruptions.h).
+//     being written, the signals wait (safe_file/interruptions.h).
 //   - A standard stream that is closed at the start is held open on a stream at its end,
 //     so that no file the program opens takes its place.
 #ifndef CONSOLE_PROCESS_H_

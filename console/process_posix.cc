@@ -16,7 +16,7 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include "records/byte_stream_posix.h"
+#include "streams/byte_stream_posix.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "console/process.h"
 #include "console/terminal.h"
 #include "console/texts.h"
-#include "records/byte_stream.h"
+#include "streams/byte_stream.h"
 
 namespace {
 

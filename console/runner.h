@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "records/file_system.h"
+#include "safe_file/file_system.h"
 
 // A program's menu loop: its console, and the directory of its record file in the file
 // system it works on; returns the exit status.

@@ -1,5 +1,5 @@
 // Terminal detection on Windows: a console is found by GetConsoleMode. Its text comes and
-// goes as UTF-8 (see records/byte_stream_win32.cc), except output to a console whose code
+// goes as UTF-8 (see streams/byte_stream_win32.cc), except output to a console whose code
 // page is 936, which takes the GBK bytes as they are. The screen is cleared by the
 // console's virtual-terminal sequences, which the console is asked to take; a console too
 // old for them (before Windows 10) is not cleared.

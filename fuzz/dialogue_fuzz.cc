@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "records/byte_stream.h"
+#include "streams/byte_stream.h"
 #include "support/files.h"
 #include "versions/versions.h"
 

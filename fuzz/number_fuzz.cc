@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "fuzz/reference_rules.h"
-#include "records/fields.h"
+#include "streams/fields.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::string_view token(reinterpret_cast<const char*>(data), size);

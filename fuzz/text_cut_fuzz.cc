@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "records/fields.h"
+#include "streams/fields.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "fuzz/reference_rules.h"
-#include "records/byte_stream.h"
-#include "records/token_reader.h"
+#include "streams/byte_stream.h"
+#include "streams/token_reader.h"
 
 namespace {
 

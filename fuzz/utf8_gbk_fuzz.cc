@@ -13,7 +13,7 @@
 #include <iconv.h>
 
 #include "console/conversion.h"
-#include "records/byte_stream.h"
+#include "streams/byte_stream.h"
 
 namespace {
 

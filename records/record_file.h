@@ -20,12 +20,12 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "records/file_identity.h"
-#include "records/file_recovery.h"
-#include "records/file_system.h"
 #include "records/record_list.h"
 #include "records/student.h"
-#include "records/token_reader.h"
+#include "safe_file/file_identity.h"
+#include "safe_file/file_recovery.h"
+#include "safe_file/file_system.h"
+#include "streams/token_reader.h"
 
 inline constexpr const char kRecordFileName[] = "student.txt";
 

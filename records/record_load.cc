@@ -12,10 +12,10 @@
 #include <string_view>
 #include <utility>
 
-#include "records/file_open.h"
-#include "records/file_stream.h"
 #include "records/record_format.h"
 #include "records/written_record_scanner.h"
+#include "safe_file/file_open.h"
+#include "safe_file/file_stream.h"
 
 namespace {
 

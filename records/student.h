@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "records/fields.h"
+#include "streams/fields.h"
 
 template <class Class>
 struct basic_student {

@@ -17,9 +17,9 @@
 #include <emmintrin.h>
 #endif
 
-#include "records/fields.h"
 #include "records/record_format.h"
 #include "records/student.h"
+#include "streams/fields.h"
 
 class written_record_scanner {
  public:

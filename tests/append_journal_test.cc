@@ -3,7 +3,7 @@
 // a power cut or failed by any one call of it, and then the next program to open the file,
 // on the file system in memory: the batch is there whole or not at all; and journals that
 // are not to be honoured (planted, another user's, a link) cut nothing.
-#include "records/append_journal.h"
+#include "safe_file/append_journal.h"
 
 #include <cstdint>
 #include <filesystem>

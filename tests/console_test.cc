@@ -18,9 +18,9 @@
 #include <gtest/gtest.h>
 
 #include "console/failure_report.h"
-#include "records/byte_stream.h"
-#include "records/fields.h"
-#include "records/file_system.h"
+#include "safe_file/file_system.h"
+#include "streams/byte_stream.h"
+#include "streams/fields.h"
 #include "support/text.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The token rules that fill a record: what counts as a number, and how a text token is
 // cut to the 19 bytes of a text field without splitting a GBK character.
-#include "records/fields.h"
+#include "streams/fields.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "record_file_fixture.h"
-#include "records/file_system.h"
+#include "safe_file/file_system.h"
 
 namespace {
 

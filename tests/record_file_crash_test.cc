@@ -14,9 +14,9 @@
 #include <gtest/gtest.h>
 
 #include "record_file_fixture.h"
-#include "records/file_system.h"
 #include "records/record_list.h"
 #include "records/student.h"
+#include "safe_file/file_system.h"
 #include "support/faulty_file_system.h"
 #include "support/memory_file_system.h"
 

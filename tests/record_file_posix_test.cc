@@ -21,7 +21,7 @@
 
 #include "record_file_fixture.h"
 #include "record_file_platform.h"
-#include "records/append_journal.h"
+#include "safe_file/append_journal.h"
 #include "support/locks.h"
 #include "support/users.h"
 

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "record_file_fixture.h"
-#include "records/file_system.h"
+#include "safe_file/file_system.h"
 #include "support/faulty_file_system.h"
 #include "support/memory_file_system.h"
 

@@ -12,9 +12,9 @@
 #include "console/console.h"
 #include "console/operations.h"
 #include "console/settlement.h"
-#include "records/byte_stream.h"
 #include "records/record_list.h"
 #include "records/student.h"
+#include "streams/byte_stream.h"
 #include "support/text.h"
 
 namespace {

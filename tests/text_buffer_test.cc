@@ -1,6 +1,6 @@
 // The output buffer: numbers exactly as printf's "%d" and "%f" show them, output of any
 // size reaching the sink whole and in order, and a failed write being reported.
-#include "records/text_buffer.h"
+#include "streams/text_buffer.h"
 
 #include <cfloat>
 #include <cmath>
@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "records/byte_stream.h"
+#include "streams/byte_stream.h"
 #include "support/text.h"
 
 namespace {

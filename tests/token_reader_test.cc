@@ -1,7 +1,7 @@
 // The token reader: white-space separated tokens however the input is split into reads,
 // numbers read as they are scanned, discarding the rest of a line, overlong tokens, and
 // the hook that runs before every read that may wait.
-#include "records/token_reader.h"
+#include "streams/token_reader.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -16,7 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "number_tokens.h"
-#include "records/byte_stream.h"
+#include "streams/byte_stream.h"
 #include "support/text.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include "console/console.h"
 #include "console/menu.h"
 #include "console/operations.h"
-#include "records/file_system.h"
 #include "records/record_list.h"
 #include "records/student.h"
+#include "safe_file/file_system.h"
 
 struct session {
   console& io;

@@ -6,8 +6,8 @@
 #include "console/console.h"
 #include "console/menu.h"
 #include "console/texts.h"
-#include "records/file_system.h"
 #include "records/record_file.h"
+#include "safe_file/file_system.h"
 
 // The record file's routine failed with `error`.
 inline menu_step failed(console& io, const fs_error& error, menu_step then = 1) {

@@ -12,7 +12,7 @@
 
 #include "console/arguments.h"
 #include "console/console.h"
-#include "records/file_system.h"
+#include "safe_file/file_system.h"
 
 // What each program tells of itself (--help, --version).
 extern const program_about kAmbrit30About;

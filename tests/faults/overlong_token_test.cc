@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "console/console.h"
-#include "records/byte_stream.h"
 #include "records/record_file.h"
+#include "streams/byte_stream.h"
 #include "support/files.h"
 #include "support/screen.h"
 #include "support/text.h"

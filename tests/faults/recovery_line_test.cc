@@ -17,7 +17,7 @@
 
 #include <gtest/gtest.h>
 
-#include "records/append_journal.h"
+#include "safe_file/append_journal.h"
 #include "support/child.h"
 #include "support/files.h"
 #include "support/screen.h"

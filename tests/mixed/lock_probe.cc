@@ -7,7 +7,7 @@
 #include <memory>
 #include <string_view>
 
-#include "records/file_system.h"
+#include "safe_file/file_system.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

@@ -18,8 +18,8 @@
 
 #include <gtest/gtest.h>
 
-#include "records/file_system.h"
 #include "records/record_file.h"
+#include "safe_file/file_system.h"
 #include "support/batches.h"
 #include "support/child.h"
 #include "support/files.h"

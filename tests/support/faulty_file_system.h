@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "records/file_system.h"
+#include "safe_file/file_system.h"
 #include "support/memory_file_system.h"
 
 namespace support {

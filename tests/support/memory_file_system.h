@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "records/file_system.h"
+#include "safe_file/file_system.h"
 
 namespace support {
 

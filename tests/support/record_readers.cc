@@ -4,13 +4,13 @@
 #include <cstring>
 #include <memory>
 
-#include "records/byte_stream.h"
 #include "records/record_file.h"
 #include "records/record_format.h"
 #include "records/student.h"
-#include "records/text_buffer.h"
-#include "records/token_reader.h"
 #include "records/written_record_scanner.h"
+#include "streams/byte_stream.h"
+#include "streams/text_buffer.h"
+#include "streams/token_reader.h"
 
 namespace support {
 namespace {

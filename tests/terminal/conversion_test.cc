@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "console/conversion.h"
-#include "records/byte_stream.h"
-#include "records/token_reader.h"
+#include "streams/byte_stream.h"
+#include "streams/token_reader.h"
 #include "support/text.h"
 
 namespace terminal_test {
