@@ -396,15 +396,13 @@ bool child::waits_for_lock() const {
 
 child::input_wait child::waits_to_write(const std::filesystem::path& file) const {
   if (state_->status) return input_wait::no;
-  const std::string process = "/proc/" + std::to_string(state_->pid);
-  std::ifstream calls(process + "/syscall");
-  std::string call, descriptor;
-  if (!(calls >> call)) return input_wait::unknown;
-  if (call != std::to_string(SYS_write) || !(calls >> descriptor)) return input_wait::no;
+  const std::optional<stopped_call> stopped = stopped_in(state_->pid);
+  if (!stopped) return input_wait::unknown;
+  if (stopped->call != std::to_string(SYS_write)) return input_wait::no;
 
   // The descriptor written, as the hexadecimal number the file gives, and the file.
-  const std::string written =
-      process + "/fd/" + std::to_string(std::stoul(descriptor, nullptr, 16));
+  const std::string written = "/proc/" + std::to_string(state_->pid) + "/fd/" +
+                              std::to_string(std::stoul(stopped->first, nullptr, 16));
   struct stat target {
   }, wanted{};
   const bool same = ::stat(written.c_str(), &target) == 0 && ::stat(file.c_str(), &wanted) == 0 &&
