@@ -59,9 +59,9 @@ journal_entry entry_for(fs_file& file, const fs_info& info) {
   return entry;
 }
 
-// Whether `entry` names the file open as `file`: its inode, and the bytes before the
+// Whether `entry` was written for the file open as `file`: its inode, and the bytes before the
 // recorded length where this program can read them.
-bool names_file(const journal_entry& entry, fs_file& file, const fs_info& info) {
+bool written_for(const journal_entry& entry, fs_file& file, const fs_info& info) {
   if (entry.inode != info.identity.inode || entry.length > info.identity.size) return false;
   fs_result<std::string> before = read_range(file, entry.length - entry.tail, entry.tail);
   if (!before) return true;  // unreadable: the inode alone
@@ -123,15 +123,14 @@ fs_result<found_journal> find_journal(file_system& fs, const std::filesystem::pa
   fs_result<fs_info> info = file.info();
   if (!info) return info.error();
   // The file opened is the one looked at, no link put in its place meanwhile.
-  if (info->what != fs_info::kind::regular || info->identity.device != named->identity.device ||
-      info->identity.inode != named->identity.inode) {
+  if (info->what != fs_info::kind::regular || !same_file(info->identity, named->identity)) {
     return found_journal{found_kind::other, {}, refused};
   }
   fs_result<std::string> bytes = read_start(file);
   if (!bytes) return bytes.error();
   const bool trusted = info->owner == file_info.owner || info->owner == fs.user();
   std::optional<journal_entry> entry = journal_decode(*bytes);
-  const bool here = entry && names_file(*entry, locked, file_info);
+  const bool here = entry && written_for(*entry, locked, file_info);
   if (trusted) {
     return found_journal{here ? found_kind::honoured : found_kind::stale,
                          entry.value_or(journal_entry{}),

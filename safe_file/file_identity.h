@@ -22,6 +22,11 @@ struct file_identity {
   friend bool operator==(const file_identity&, const file_identity&) = default;
 };
 
+// Whether two identities are of one file (its device and inode), whatever its state.
+inline bool same_file(const file_identity& a, const file_identity& b) {
+  return a.device == b.device && a.inode == b.inode;
+}
+
 struct file_sighting {
   enum class kind {
     none,     // not looked at yet: nothing to compare with

@@ -168,9 +168,12 @@ opened_file file_open_to_load(const std::filesystem::path& path, file_system& fs
 
 bool still_named(file_system& fs, fs_file& file, const std::filesystem::path& path) {
   fs_result<fs_info> open_file = file.info();
+  return open_file && names_file(fs, path, open_file->identity);
+}
+
+bool names_file(file_system& fs, const std::filesystem::path& path, const file_identity& identity) {
   fs_result<fs_info> named = fs.info(path);
-  return open_file && named && open_file->identity.device == named->identity.device &&
-         open_file->identity.inode == named->identity.inode;
+  return named && same_file(named->identity, identity);
 }
 
 fs_status lock_waiting(fs_file& file, lock_kind kind, const std::filesystem::path& path) {

@@ -89,5 +89,7 @@ fs_status lock_waiting(fs_file& file, lock_kind kind, const std::filesystem::pat
 // Whether the name `path` still names `file` (false when it is gone or names another file,
 // as after a replacing writer's rename over it).
 bool still_named(file_system& fs, fs_file& file, const std::filesystem::path& path);
+// The same for the file that `identity` was taken of.
+bool names_file(file_system& fs, const std::filesystem::path& path, const file_identity& identity);
 
 #endif  // SAFE_FILE_FILE_OPEN_H_

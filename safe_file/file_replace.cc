@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -20,39 +21,20 @@
 
 namespace {
 
-// Copies the bytes of `file` from `from` to its end into `sink`.
-fs_status copy_rest(fs_file& file, std::uint64_t from, file_sink& sink) {
-  write_buffer storage;
-  const std::span<char> buffer = storage.room();
-  for (std::uint64_t at = from;;) {
-    fs_result<std::size_t> got = file.read_at(at, buffer);
-    if (!got) return got.error();
-    if (*got == 0) return {};
-    if (!sink.write(std::string_view(buffer.data(), *got))) return sink.status();
-    at += *got;
-  }
-}
-
-// Whether the name `path` now names the file that `identity` was taken of.
-bool names_file(file_system& fs, const std::filesystem::path& path, const file_identity& identity) {
-  fs_result<fs_info> named = fs.info(path);
-  return named && named->identity.device == identity.device &&
-         named->identity.inode == identity.inode;
-}
-
-// The bytes of `file` from `start` up to `end`, read where they are: a source that fails
-// where a read fails or the file ends before `end`, keeping the read's error.
+// The bytes of `file` from `start` up to `end`, or to its end where no `end` is given, read
+// where they are: a source that fails where a read fails or the file ends before `end`,
+// keeping the read's error.
 class file_range final : public byte_source {
  public:
-  file_range(fs_file& file, std::uint64_t start, std::uint64_t end)
+  file_range(fs_file& file, std::uint64_t start, std::optional<std::uint64_t> end)
       : file_(file), at_(start), end_(end) {}
   std::size_t read(char* buffer, std::size_t size) override {
-    if (failed_ || at_ >= end_) return 0;
-    size = static_cast<std::size_t>(std::min<std::uint64_t>(size, end_ - at_));
+    if (failed_ || (end_ && at_ >= *end_)) return 0;
+    if (end_) size = static_cast<std::size_t>(std::min<std::uint64_t>(size, *end_ - at_));
     fs_result<std::size_t> got = file_.read_at(at_, std::span<char>(buffer, size));
     if (!got) status_ = got.error();
     if (!got || *got == 0) {
-      failed_ = true;
+      failed_ = !got || end_.has_value();
       return 0;
     }
     at_ += *got;
@@ -64,7 +46,7 @@ class file_range final : public byte_source {
  private:
   fs_file& file_;
   std::uint64_t at_;
-  std::uint64_t end_;
+  std::optional<std::uint64_t> end_;
   bool failed_ = false;
   fs_status status_;
 };
@@ -178,7 +160,11 @@ fs_status file_replace(const std::filesystem::path& link, byte_source& bytes,
   fs_file& file = *temporary->file;
   file_sink sink(file);
   fs_status written = writer_status(write_all(bytes, sink), sink, temporary->path);
-  if (written && request.keep_from) written = copy_rest(*old.file, *request.keep_from, sink);
+  if (written && request.keep_from) {
+    file_range rest(*old.file, *request.keep_from, std::nullopt);
+    written = writer_status(write_all(rest, sink), sink, temporary->path);
+    if (!rest.status()) written = rest.status();
+  }
   if (written) written = file.sync(sync_kind::all);
   fs_result<fs_info> new_file = written ? file.info() : fs_result<fs_info>(fs_info{});
   if (written && !new_file) written = new_file.error();
