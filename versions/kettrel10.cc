@@ -38,10 +38,10 @@ bool interrupted(const fs_status& status) {
   return !status.ok() && status.error().kind == fs_errc::interrupted;
 }
 
-// Tells what the last load or write undid of another program's append, once.
-void report_recovery(session10& s) {
-  s.io.report_recovery(s.file.recovered);
-  s.file.recovered = {};
+// Tells what the last load or write of `file` undid of another program's append, once.
+void report_recovery(console& io, record_file_state& file) {
+  io.report_recovery(file.recovered);
+  file.recovered = {};
 }
 
 // Choice 1: the new batch replaces the file's content. When memory runs out during the
@@ -56,7 +56,7 @@ menu_step enter_records(session10& s) {
   s.list = std::move(batch.records);
   s.edits = list_edits::changed;
   fs_status saved = student_file(*s.list, s.dir, &s.file, s.fs);
-  report_recovery(s);
+  report_recovery(s.io, s.file);
   if (!saved) return failed(s.io, saved.error(), interrupted(saved) ? 1 : kGoOn);
   s.io.print(texts::kEntrySaved);
   return kGoOn;
@@ -68,7 +68,7 @@ menu_step enter_records(session10& s) {
 menu_step leave(session10& s) {
   fs_status saved;
   if (s.list) saved = student_write_back(*s.list, s.dir, s.file, s.edits, s.fs);
-  report_recovery(s);
+  report_recovery(s.io, s.file);
   if (!saved) return failed(s.io, saved.error());
   s.io.print(texts::kClosing);
   return 0;
@@ -79,8 +79,7 @@ menu_step leave(session10& s) {
 template <auto Operation, list_edits Edits = list_edits::unchanged>
 menu_step reloading(session10& s) {
   loaded_records loaded = student_load(s.dir, s.fs);
-  s.io.report_recovery(loaded.file.recovered);
-  loaded.file.recovered = {};
+  report_recovery(s.io, loaded.file);
   if (interrupted(loaded.file.error)) return failed(s.io, loaded.file.error.error());
   s.list = std::move(loaded.list);
   s.file = loaded.file;
